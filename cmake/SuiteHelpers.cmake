@@ -1,0 +1,102 @@
+# Small helpers so that every folder's CMakeLists.txt stays a few lines long.
+
+function(suite_compile_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wno-unused-parameter)
+  if(SUITE_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(SUITE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# suite_library(NAME [SHARED] SOURCES ... DEPS ...)
+# Public headers live in the folder itself; internals stay in the folder's sources.
+function(suite_library name)
+  cmake_parse_arguments(ARG "SHARED" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  suite_compile_options(${name})
+endfunction()
+
+# suite_program(NAME OUTPUT_NAME <file name> [DIR <stage dir>] SOURCES ... DEPS ...)
+# Programs keep their fixed file names and are written straight into the staged tree.
+function(suite_program name)
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME;DIR" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  suite_compile_options(${name})
+  if(NOT ARG_DIR)
+    set(ARG_DIR "${SUITE_PROGRAM_DIR}")
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${ARG_DIR}")
+  if(ARG_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME "${ARG_OUTPUT_NAME}" SUFFIX "")
+  endif()
+  install(TARGETS ${name} RUNTIME DESTINATION "${ARG_DIR}")
+endfunction()
+
+# suite_tests(NAME [GUI] SOURCES ... DEPS ...)
+# GUI tests run on the offscreen platform; the others are labelled "core" and also run under the sanitizers.
+function(suite_tests name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  suite_compile_options(${name})
+  target_compile_definitions(${name} PRIVATE
+    SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    SUITE_STAGE_ROOT="${SUITE_STAGE_ROOT}"
+    SUITE_PROGRAM_DIR="${SUITE_PROGRAM_DIR}"
+    SUITE_RESOURCES_DIR="${SUITE_RESOURCES_DIR}/")
+  if(ARG_GUI)
+    set(label gui)
+  else()
+    set(label core)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS ${label}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+# Fuzz targets: built only in the fuzz preset (clang), collected under one target that scripts/fuzz.sh runs.
+if(SUITE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+add_custom_target(suite_fuzzers)
+
+# suite_fuzzer(NAME SOURCES ... DEPS ... [SEEDS <folder of seed inputs>])
+function(suite_fuzzer name)
+  cmake_parse_arguments(ARG "" "SEEDS" "SOURCES;DEPS" ${ARGN})
+  if(NOT SUITE_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzzers")
+  add_dependencies(suite_fuzzers ${name})
+  if(ARG_SEEDS)
+    file(WRITE "${CMAKE_BINARY_DIR}/fuzzers/${name}.seeds" "${ARG_SEEDS}")
+  endif()
+endfunction()
+
+# suite_benchmark(NAME SOURCES ... DEPS ...): Google Benchmark programs, never run as tests.
+function(suite_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT SUITE_BENCH)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  suite_compile_options(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endfunction()
