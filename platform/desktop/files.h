@@ -11,15 +11,17 @@ namespace desktop {
 
 enum class ChangeDirectoryResult { Ok, PathNotFound, DriveNotAvailable, OtherFailure };
 
-// Makes the path the current directory (on Windows syntax first its drive, when it differs).
+// Makes the path the current directory (on Windows syntax first its drive, when it differs). A
+// missing path, or one that is not a directory, is PathNotFound; a drive path on a host without
+// drives is DriveNotAvailable.
 ChangeDirectoryResult ChangeToDirectory(const std::string& path,
                                         PathSyntax syntax = PathSyntax::Host());
 
 // The process's current directory, without a trailing separator (except a root).
 std::string CurrentDirectory();
 
-// Creates every missing directory of the path in order; never fails, and leaves the current
-// directory as it was.
+// Creates every missing directory of the path in order (a relative path below the current
+// directory); never fails, and leaves the current directory as it was.
 void EnsureDirectoryPath(const std::string& path, PathSyntax syntax = PathSyntax::Host());
 
 // True when the path names a file that can be opened for reading (not a directory, not empty).

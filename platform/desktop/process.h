@@ -16,7 +16,9 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 std::string JoinCommandLine(const std::vector<std::string>& arguments);
 
 // Where a program named without a directory is found: the running program's own directory, then
-// the suite's program directory, then PATH. Empty when it is nowhere.
+// the suite's program directory (the directory the environment variable TITLESUITE_PROGRAM_DIR
+// names, for programs that run outside the staged tree), then PATH. A name with a directory is
+// taken as it is. Empty when it is nowhere.
 std::string FindProgram(const std::string& name);
 
 // The running program's own executable path and directory.
@@ -25,15 +27,18 @@ std::string OwnExecutableDirectory();
 
 struct RunResult {
   bool started = false;
-  int exitStatus = -1;
-  std::string error;  // why the process could not be started
+  int exitStatus = -1;  // the program's exit status; 128 + the signal number when one ended it
+  std::string error;    // why the process could not be started (or its status not be read)
 };
 
-// Starts the command line and waits for the process's end without a time limit, handling the
-// program's pending events between two looks at its status.
+// Splits the command line, looks its program up with FindProgram, starts it and waits for the
+// process's end without a time limit: the first look at its status comes at once, and between two
+// looks the program's pending events run (when an application object exists) and a few
+// milliseconds pass.
 RunResult RunAndWait(const std::string& commandLine, WindowStyle style);
 
-// Starts the command line and returns at once (the title manager is started this way).
+// Starts the command line (program looked up as above) and returns at once, leaving the process
+// to run on its own (the title manager is started this way).
 bool StartDetached(const std::string& commandLine, std::string* error = nullptr);
 
 }  // namespace desktop

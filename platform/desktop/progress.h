@@ -8,7 +8,8 @@
 namespace desktop {
 
 struct ProgressState {
-  bool visible = false;
+  bool visible = false;     // the window
+  bool barVisible = false;  // the bar appears with the first step after the window opens
   std::string actionText;
   int maximum = 1;
   int value = 0;
@@ -25,14 +26,15 @@ class ProgressObserver {
 void ShowProgress(int maximum);
 // Sets the action text and repaints it at once.
 void SetProgressText(const std::string& text);
-// Grows the value by n, never past the maximum.
+// Makes the bar visible and grows the value by n, never past the maximum (nor below 0).
 void StepProgress(int n);
-// Closes the window and lets pending events run.
+// Closes the window and lets pending events run; the next ShowProgress opens it afresh.
 void CloseProgress();
 
 const ProgressState& CurrentProgress();
 
-// Installs an observer for the lifetime of the returned scope (tests).
+// Installs an observer for the lifetime of the returned scope (tests). The observer is told the
+// state after every call above. Without a QApplication only the state is kept and reported.
 class ScopedProgressObserver {
  public:
   explicit ScopedProgressObserver(ProgressObserver* observer);

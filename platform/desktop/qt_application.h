@@ -1,0 +1,9 @@
+// Internal to the desktop folder: whether widgets can be made in this process.
+#pragma once
+
+namespace desktop {
+
+// True when the process's application object is a QApplication (not only a core or gui one).
+bool HaveWidgetApplication();
+
+}  // namespace desktop
