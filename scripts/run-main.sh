@@ -16,7 +16,7 @@ cmake --build --preset default -j "$(nproc)"
 stage=build/default/stage
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-build/default/wizards/common/tools/make_sample_project "$work/Guide.QTP" Ambrel.exe
+build/default/tools/make_sample_project "$work/Guide.QTP" Ambrel.exe
 echo "== Ambrel start-up on $work/Guide.QTP"
 TITLESUITE_EXIT_AFTER_START=1 "$stage/programs/wizards/Ambrel" "$work/Guide.QTP"
 echo "== Scrivane.EXE on the same project"

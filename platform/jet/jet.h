@@ -13,6 +13,11 @@
 //   AddNew + Update -> stays where it was before AddNew; LastModified() names the new record
 //   Edit + Update   -> stays on the edited record
 //   a deleted current record -> MoveNext still goes to the record after where it stood
+//   any move (MoveFirst/Next/Last, Seek, SetIndex, SetBookmark) drops a pending AddNew or Edit
+//
+// A table's named indexes are listed in the database's "__Indexes" table (table, index name,
+// column); each is backed by an SQLite index or the row id, so every cursor call is one search.
+// Row counts are kept by the engine ("__Counts"), so RecordCount never scans or moves.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +39,7 @@ using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
 bool IsNull(const Value& v);
 std::int64_t AsInteger(const Value& v);  // null -> 0; text -> its leading number
+std::int32_t AsLong(const Value& v);     // AsInteger narrowed to 32 bits; throws Error outside
 std::string AsText(const Value& v);      // null -> ""
 bool AsBool(const Value& v);             // non-zero -> true; null -> false
 Value Bool(bool b);                      // -1 / 0
@@ -60,10 +66,12 @@ class Condition {
 
   const std::string& sql() const { return sql_; }
   const std::vector<Value>& parameters() const { return parameters_; }
+  const std::vector<std::string>& tables() const { return tables_; }  // tables the text names
 
  private:
   std::string sql_;
   std::vector<Value> parameters_;
+  std::vector<std::string> tables_;
 };
 
 class Database;
@@ -86,12 +94,12 @@ class TableCursor {
   bool Eof() const;  // no current record
   bool HasCurrent() const { return !Eof(); }
 
-  Value Get(const std::string& column) const;  // of the current record (or the pending edit)
+  Value Get(const std::string& column) const;        // of the current record (or the pending edit)
   void Set(const std::string& column, Value value);  // only between AddNew/Edit and Update
 
   void AddNew();
   void Edit();
-  void Update();        // saves the pending add or edit; counters are assigned here
+  void Update();  // saves the pending add or edit; counters are assigned here
   void CancelUpdate();
 
   Bookmark GetBookmark() const;
@@ -116,16 +124,39 @@ class Selection {
   Selection& operator=(Selection&&) noexcept;
   ~Selection();
 
+  // The rows are fixed when the selection is made; their values are read when asked for.
   bool Empty() const;
   std::int32_t Count() const;
   bool Eof() const;
+  void MoveFirst();
   void MoveNext();
+  void MoveLast();
   Value Get(const std::string& column) const;
 
  private:
   friend class Database;
   struct State;
   explicit Selection(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+// Makes the writes made while it lives one unit with one commit: Commit() keeps them all, and
+// leaving the scope without Commit() undoes them all. Outside a transaction every Update and
+// statement is committed (and synced to disk) by itself, which costs milliseconds each; group
+// bulk writes in a transaction. It begins by taking the file's write lock, waiting while another
+// process holds it, so no write inside it can fail for a lock another process took meanwhile.
+class Transaction {
+ public:
+  Transaction(Transaction&&) noexcept;
+  Transaction& operator=(Transaction&&) = delete;
+  ~Transaction();
+
+  void Commit();  // throws Error when the commit fails; the writes are then undone
+
+ private:
+  friend class Database;
+  struct State;
+  explicit Transaction(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
 
@@ -148,6 +179,9 @@ class Database {
   std::int64_t SetColumn(const std::string& table, const std::string& column, Value value,
                          const Condition& where = Condition::All());
   std::int64_t DeleteAll(const std::string& table, const Condition& where = Condition::All());
+
+  // Throws Error when a transaction is already open on this database.
+  Transaction BeginTransaction();
 
   std::vector<std::string> TableNames() const;
   sqlite3* handle() const;

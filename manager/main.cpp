@@ -1,0 +1,55 @@
+// Scrivane.EXE, the title manager, started with a project file.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "manager_window.h"
+#include "platform/desktop/messages.h"
+#include "project_summary.h"
+
+namespace {
+
+// The command line is one path: its arguments joined with blanks, as the wizards start it.
+std::string ProjectFileFromArguments(int argc, char** argv) {
+  std::string path;
+  for (int i = 1; i < argc; ++i) {
+    if (!path.empty()) path += ' ';
+    path += argv[i];
+  }
+  return path;
+}
+
+void ShowFailure(const std::string& text) {
+  desktop::ShowMessageBox({text, "Scrivane", desktop::Buttons::Ok, desktop::Icon::Critical});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const std::string projectFile = ProjectFileFromArguments(argc, argv);
+  if (projectFile.empty()) {
+    ShowFailure("Scrivane needs the project file to open on its command line.");
+    return 1;
+  }
+  const manager::ProjectSummary summary = manager::LoadProjectSummary(projectFile);
+  if (!summary.ok()) {
+    ShowFailure(summary.error);
+    return 1;
+  }
+  std::unique_ptr<QWidget> window = manager::MakeManagerWindow(projectFile, summary);
+  window->show();
+  if (std::getenv("TITLESUITE_EXIT_AFTER_START") != nullptr) {
+    QTimer::singleShot(0, &application, [&] {
+      std::cout << manager::FormatProjectSummary(projectFile, summary)
+                << "Window=" << window->objectName().toStdString() << '\n'
+                << "Caption=" << window->windowTitle().toStdString() << '\n'
+                << std::flush;
+      application.exit(window->isVisible() ? 0 : 1);
+    });
+  }
+  return application.exec();
+}
