@@ -6,7 +6,7 @@ seconds=${FUZZ_SECONDS:-30}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target suite_fuzzers
 shopt -s nullglob
-for target in build/fuzz/fuzzers/fuzz_*; do
+for target in build/fuzz/fuzzers/*; do
   [[ -x "$target" && "$target" != *.seeds ]] || continue
   name=$(basename "$target")
   corpus="build/fuzz/corpus/$name"
