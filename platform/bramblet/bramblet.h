@@ -6,7 +6,22 @@
  * Texts are zero-terminated 8-bit strings (UTF-8 on this host). Numbers are 32-bit signed. Every
  * routine returns a 32-bit integer. Out-parameters are pointers the caller owns; a text handed
  * back is an address and a byte length that stay valid as each routine states, and the caller
- * copies it at once. */
+ * copies it at once.
+ *
+ * Results: a routine that opens something (FormOpen, TopicImportString, TopicOpenDummyFile)
+ * returns a positive handle; the others return 0 on success. Failures are negative and change
+ * nothing (a failing emit leaves the file on disk as it was; a failing form call leaves the form
+ * text as it was), and every text address handed back is then 0 with a length of 0:
+ *   -1  bad argument: a null pointer, an empty path, an unknown or closed handle
+ *   -2  not found: no such control (class and name must both match), property or program
+ *   -3  unreadable: a file that cannot be read, form text or RTF that cannot be parsed
+ *   -4  write failed: the file or its directory cannot be written
+ *   -5  refused: a value the form text cannot hold, or FormOpen while a form is open
+ *   -6  internal failure (out of memory or a fault inside the library)
+ * TopicEmitRtfFile and TopicDummy return 1 when they wrote the topic but had to leave out pieces
+ * of the keyword string that name no usable tag (empty, one of # $ ! + ^, or holding blanks).
+ * The formats: docs/topic-text.md (topic text and NSR position), docs/topic-source-rtf.md (the
+ * RTF the emit routines write). */
 #ifndef BRAMBLET_BRAMBLET_H
 #define BRAMBLET_BRAMBLET_H
 
@@ -26,17 +41,21 @@ extern "C" {
 BRAMBLET_API int32_t LarkspurDLL(void);
 typedef int32_t (*LarkspurDLLProc)(void);
 
-/* Looks up a program ("vb32.exe"). On success *textAddress holds *length bytes: the program's full
- * path followed by one final byte that the caller drops. *textAddress is 0 when it is not found. */
+/* Looks up a program ("vb32.exe") in the running program's directory, the suite's program
+ * directory, then PATH. On success *textAddress holds *length bytes: the program's full path
+ * followed by one final byte (a zero) that the caller drops, valid until the next GetAppPath.
+ * *textAddress is 0 when it is not found (-2). */
 BRAMBLET_API int32_t GetAppPath(const char* programName, const char** textAddress, int32_t* length);
 typedef int32_t (*GetAppPathProc)(const char* programName, const char** textAddress,
                                   int32_t* length);
 
-/* Opens a form file; returns a handle for the Form calls below. One form is open at a time. */
+/* Opens a form file; returns a handle for the Form calls below. One form is open at a time:
+ * FormOpen while another form is open is refused (-5). */
 BRAMBLET_API int32_t FormOpen(const char* formPath);
 typedef int32_t (*FormOpenProc)(const char* formPath);
 
-/* Sets a property of the named control ("VB.Menu", "mnuSearch", "Visible", "0"). */
+/* Sets a property of the named control ("VB.Menu", "mnuSearch", "Visible", "0"); a property the
+ * control does not have yet is added. The value text is written as given. */
 BRAMBLET_API int32_t FormSetProperty(int32_t form, const char* controlClass,
                                      const char* controlName, const char* property,
                                      const char* value);
@@ -53,7 +72,8 @@ typedef int32_t (*FormGetPropertyProc)(int32_t form, const char* controlClass,
                                        const char* controlName, const char* property,
                                        const char** textAddress, int32_t* length);
 
-/* Writes every change into the form file and closes the form. */
+/* Writes every change into the form file (replacing it whole) and closes the form; the form is
+ * closed even when writing fails. */
 BRAMBLET_API int32_t FormClose(int32_t form);
 typedef int32_t (*FormCloseProc)(int32_t form);
 
@@ -103,7 +123,7 @@ typedef int32_t (*TopicDummyProc)(int32_t dummyFile, const char* contextString, 
                                   const char* browseString, const char* embeddedWindowText,
                                   int32_t nonScrolling);
 
-/* Completes and closes the dummy topics file. */
+/* Completes and closes the dummy topics file: the topics reach the disk here, whole. */
 BRAMBLET_API int32_t TopicCloseDummyFile(int32_t dummyFile);
 typedef int32_t (*TopicCloseDummyFileProc)(int32_t dummyFile);
 

@@ -1,0 +1,590 @@
+// The tokenizer and text decoding of the reader: one pass, string_views over the input, text
+// appended in stretches.
+#include "reader.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <utility>
+
+#include "codepages.h"
+#include "utf8.h"
+
+namespace rtf {
+namespace detail {
+namespace {
+
+enum ByteClass : std::uint8_t { kPlain, kHigh, kBackslash, kOpen, kClose, kIgnored, kRawTab };
+
+constexpr std::array<std::uint8_t, 256> BuildClasses() {
+  std::array<std::uint8_t, 256> classes{};
+  for (int b = 0; b < 256; ++b) {
+    if (b >= 0x80) {
+      classes[b] = kHigh;
+    } else if (b < 0x20 || b == 0x7F) {
+      classes[b] = kIgnored;
+    } else {
+      classes[b] = kPlain;
+    }
+  }
+  classes['\\'] = kBackslash;
+  classes['{'] = kOpen;
+  classes['}'] = kClose;
+  classes['\t'] = kRawTab;
+  return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kClasses = BuildClasses();
+
+constexpr int kMaxWordLength = 32;
+constexpr int kMaxParamDigits = 10;
+
+bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+Reader::Reader(std::string_view input, const ReadLimits& limits)
+    : input_(input), limits_(limits) {
+  tabStopBudget_ = 8 * input.size() + 65536;
+}
+
+ReadResult Reader::Run() {
+  ReadResult result;
+  const auto fail = [&](std::string message) {
+    result.error = Diagnostic{pos_, std::move(message)};
+    return result;
+  };
+  if (input_.size() > limits_.maxInputBytes) return fail("the input is larger than the limit");
+  std::size_t start = 0;
+  if (input_.substr(0, 3) == "\xEF\xBB\xBF") start = 3;  // a byte-order mark some editors add
+  while (start < input_.size() && (input_[start] == ' ' || kClasses[static_cast<unsigned char>(input_[start])] == kIgnored)) {
+    ++start;
+  }
+  if (input_.substr(start, 5) != "{\\rtf") {
+    pos_ = start;
+    return fail("not an RTF document: it does not begin with {\\rtf");
+  }
+  pos_ = start;
+  sinks_.emplace_back();
+  stack_.reserve(64);
+
+  const std::size_t size = input_.size();
+  while (pos_ < size && !done_ && !error_) {
+    tokenStart_ = pos_;
+    switch (kClasses[static_cast<unsigned char>(input_[pos_])]) {
+      case kBackslash:
+        ParseControl();
+        break;
+      case kOpen:
+        ++pos_;
+        OpenGroup();
+        break;
+      case kClose:
+        ++pos_;
+        CloseGroup();
+        break;
+      default:
+        ParseText();
+        break;
+    }
+  }
+  if (error_) {
+    result.error = std::move(error_);
+    result.warnings = std::move(warnings_);
+    result.suppressedWarnings = suppressedWarnings_;
+    return result;
+  }
+  if (!done_) {
+    tokenStart_ = pos_;
+    Warn("the document ends before all its groups are closed");
+    while (!stack_.empty() && !error_) CloseGroup();
+  } else if (HasContentAfter(pos_)) {
+    tokenStart_ = pos_;
+    Warn("text after the end of the document is ignored");
+  }
+  result.document = std::move(doc_);
+  result.warnings = std::move(warnings_);
+  result.suppressedWarnings = suppressedWarnings_;
+  return result;
+}
+
+bool Reader::HasContentAfter(std::size_t from) const {
+  for (std::size_t i = from; i < input_.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(input_[i]);
+    if (byte != ' ' && kClasses[byte] != kIgnored) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Groups
+
+void Reader::OpenGroup() {
+  FlushUtf8Bytes();
+  FlushHighSurrogate();
+  fallbackRemaining_ = 0;
+  ignorableNext_ = false;
+  if (stack_.empty()) {
+    stack_.emplace_back();
+    stack_.back().chars = DefaultChars();
+    return;
+  }
+  if (static_cast<int>(stack_.size()) >= limits_.maxGroupDepth) {
+    Fail("groups are nested deeper than " + std::to_string(limits_.maxGroupDepth));
+    return;
+  }
+  stack_.push_back(stack_.back());
+  GroupState& state = stack_.back();
+  state.closer = Closer::None;
+  if (state.destination == Destination::StyleSheet) {
+    state.destination = Destination::StyleEntry;
+    state.closer = Closer::StyleEntry;
+    state.chars = DefaultChars();
+    state.para = ParagraphFormat{};
+    style_ = StyleInProgress{};
+    collected_.clear();
+  }
+}
+
+void Reader::CloseGroup() {
+  FlushUtf8Bytes();
+  FlushHighSurrogate();
+  fallbackRemaining_ = 0;
+  ignorableNext_ = false;
+  if (stack_.empty()) {
+    Warn("a closing brace without an open group is ignored");
+    return;
+  }
+  if (stack_.size() == 1) {
+    Finish();
+    stack_.pop_back();
+    done_ = true;
+    return;
+  }
+  GroupState closed = std::move(stack_.back());
+  stack_.pop_back();
+  OnGroupClosed(closed);
+}
+
+void Reader::SkipGroup() {
+  int depth = 1;
+  const std::size_t size = input_.size();
+  while (pos_ < size) {
+    const char c = input_[pos_++];
+    if (c == '{') {
+      ++depth;
+    } else if (c == '}') {
+      if (--depth == 0) {
+        tokenStart_ = pos_ - 1;
+        CloseGroup();
+        return;
+      }
+    } else if (c == '\\' && pos_ < size) {
+      // Only \bin can hide braces; any other escape is skipped as a whole.
+      if (input_.compare(pos_, 3, "bin") != 0) {
+        ++pos_;
+        continue;
+      }
+      tokenStart_ = pos_ - 1;
+      pos_ += 3;
+      std::int64_t length = 0;
+      while (pos_ < size && IsDigit(static_cast<unsigned char>(input_[pos_]))) {
+        if (length <= std::numeric_limits<std::int32_t>::max()) length = length * 10 + (input_[pos_] - '0');
+        ++pos_;
+      }
+      if (pos_ < size && input_[pos_] == ' ') ++pos_;
+      if (!SkipBinary(length)) {
+        if (error_) return;
+        continue;
+      }
+      pos_ += static_cast<std::size_t>(length);
+    }
+  }
+}
+
+bool Reader::SkipBinary(std::int64_t length) {
+  if (length < 0) {
+    Warn("\\bin with a negative length is ignored");
+    return false;
+  }
+  if (static_cast<std::uint64_t>(length) > input_.size() - pos_) {
+    Fail("\\bin announces " + std::to_string(length) + " bytes but the input ends before them");
+    return false;
+  }
+  return true;
+}
+
+void Reader::Finish() {
+  if (stack_.empty()) return;
+  // Only the main text can still hold an unfinished paragraph here.
+  if (stack_.size() == 1 && stack_.back().destination == Destination::Body) {
+    Sink& sink = sinks_[0];
+    if (!sink.builder.Empty()) EndParagraph(ParagraphEnd::Paragraph);
+    FlushPendingRow(sink);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Control words and symbols
+
+void Reader::ParseControl() {
+  ++pos_;  // the backslash
+  if (pos_ >= input_.size()) {
+    Warn("the document ends with a lone backslash");
+    return;
+  }
+  if (IsLetter(static_cast<unsigned char>(input_[pos_]))) {
+    ParseControlWord();
+  } else {
+    ParseControlSymbol();
+  }
+}
+
+void Reader::ParseControlWord() {
+  const std::size_t size = input_.size();
+  const std::size_t wordStart = pos_;
+  while (pos_ < size && IsLetter(static_cast<unsigned char>(input_[pos_]))) ++pos_;
+  const std::string_view word = input_.substr(wordStart, pos_ - wordStart);
+
+  bool hasParam = false;
+  bool negative = false;
+  std::int64_t value = 0;
+  int digits = 0;
+  if (pos_ < size && input_[pos_] == '-' && pos_ + 1 < size && IsDigit(input_[pos_ + 1])) {
+    negative = true;
+    ++pos_;
+  }
+  while (pos_ < size && IsDigit(static_cast<unsigned char>(input_[pos_]))) {
+    hasParam = true;
+    if (digits < kMaxParamDigits + 1) value = value * 10 + (input_[pos_] - '0');
+    ++digits;
+    ++pos_;
+  }
+  if (pos_ < size && input_[pos_] == ' ') ++pos_;
+
+  if (word.size() > kMaxWordLength) {
+    Warn("a control word longer than 32 letters is ignored");
+    ignorableNext_ = false;
+    return;
+  }
+  if (negative) value = -value;
+  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  if (digits > kMaxParamDigits || value < kMin || value > kMax) {
+    Warn("the parameter of \\" + std::string(word) + " is out of range and is clamped");
+    value = negative ? kMin : kMax;
+  }
+
+  const Keyword keyword = LookupKeyword(word);
+  if (keyword == Keyword::bin) {
+    if (hasParam && SkipBinary(value)) {
+      const auto data = input_.substr(pos_, static_cast<std::size_t>(value));
+      pos_ += data.size();
+      if (fallbackRemaining_ > 0) {
+        --fallbackRemaining_;
+      } else if (!stack_.empty() && State().destination == Destination::Picture) {
+        if (picture_.data.size() + data.size() > limits_.maxPictureBytes) {
+          Fail("a picture is larger than the limit");
+          return;
+        }
+        picture_.data.insert(picture_.data.end(), data.begin(), data.end());
+      }
+    }
+    ignorableNext_ = false;
+    return;
+  }
+  if (fallbackRemaining_ > 0) {
+    --fallbackRemaining_;
+    ignorableNext_ = false;
+    return;
+  }
+  if (stack_.empty()) {
+    Warn("control word outside the document group is ignored");
+    return;
+  }
+  if (keyword != Keyword::u) {
+    FlushHighSurrogate();
+  }
+  FlushUtf8Bytes();
+  const bool ignorable = ignorableNext_;
+  ignorableNext_ = false;
+  if (keyword == Keyword::Unknown) {
+    if (ignorable) SkipGroup();
+    return;
+  }
+  OnControlWord(keyword, hasParam, static_cast<std::int32_t>(value));
+}
+
+void Reader::ParseControlSymbol() {
+  const unsigned char symbol = static_cast<unsigned char>(input_[pos_++]);
+  if (stack_.empty()) return;
+  if (symbol == '*') {
+    ignorableNext_ = true;
+    return;
+  }
+  if (symbol == '\'') {
+    const std::size_t size = input_.size();
+    const int high = pos_ < size ? HexValue(input_[pos_]) : -1;
+    const int low = pos_ + 1 < size ? HexValue(input_[pos_ + 1]) : -1;
+    if (high < 0 || low < 0) {
+      Warn("\\' without two hexadecimal digits is ignored");
+      return;
+    }
+    pos_ += 2;
+    if (ConsumeFallback()) return;
+    EmitCodePageByte(static_cast<unsigned char>(high * 16 + low));
+    return;
+  }
+  if (ConsumeFallback()) return;
+  switch (symbol) {
+    case '\\':
+    case '{':
+    case '}':
+      EmitText(std::string_view(reinterpret_cast<const char*>(&symbol), 1));
+      return;
+    case '~':
+      EmitCodePoint(0x00A0);
+      return;
+    case '-':
+      EmitCodePoint(0x00AD);
+      return;
+    case '_':
+      EmitCodePoint(0x2011);
+      return;
+    case '\r':
+    case '\n':
+      OnControlWord(Keyword::par, false, 0);
+      return;
+    case '\t':
+      OnControlWord(Keyword::tab, false, 0);
+      return;
+    default:
+      return;  // \: \| and unknown symbols carry nothing the model keeps
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+bool Reader::ConsumeFallback() {
+  if (fallbackRemaining_ == 0) return false;
+  --fallbackRemaining_;
+  return true;
+}
+
+void Reader::ParseText() {
+  const std::size_t size = input_.size();
+  while (pos_ < size) {
+    const unsigned char byte = static_cast<unsigned char>(input_[pos_]);
+    const std::uint8_t byteClass = kClasses[byte];
+    if (byteClass == kPlain) {
+      const std::size_t start = pos_;
+      while (pos_ < size && kClasses[static_cast<unsigned char>(input_[pos_])] == kPlain) ++pos_;
+      std::size_t from = start;
+      if (fallbackRemaining_ > 0) {
+        const std::size_t dropped = std::min<std::size_t>(fallbackRemaining_, pos_ - start);
+        fallbackRemaining_ -= static_cast<int>(dropped);
+        from += dropped;
+      }
+      if (from < pos_) EmitText(input_.substr(from, pos_ - from));
+    } else if (byteClass == kHigh) {
+      ++pos_;
+      if (!ConsumeFallback()) EmitCodePageByte(byte);
+    } else if (byteClass == kRawTab) {
+      ++pos_;
+      if (!ConsumeFallback()) OnControlWord(Keyword::tab, false, 0);
+    } else if (byteClass == kIgnored) {
+      ++pos_;
+    } else {
+      return;  // a backslash or brace: the main loop takes it
+    }
+  }
+}
+
+int Reader::TextCodePage() {
+  const GroupState& state = State();
+  if (state.destination == Destination::FontTable && fontActive_) {
+    if (fontCodePageOverride_ != 0) return fontCodePageOverride_;
+    if (const int charsetPage = CodePageOfCharset(font_.charset)) return charsetPage;
+    return codePage_;
+  }
+  const std::int32_t font = state.chars.font;
+  if (font >= 0 && static_cast<std::size_t>(font) < fontCodePages_.size() &&
+      fontCodePages_[font] != 0) {
+    return fontCodePages_[font];
+  }
+  return codePage_;
+}
+
+void Reader::EmitCodePageByte(unsigned char byte) {
+  int page = TextCodePage();
+  if (page == kUtf8CodePage) {
+    FlushHighSurrogate();
+    utf8Bytes_.push_back(static_cast<char>(byte));
+    return;
+  }
+  const char16_t* upper = UpperHalf(page);
+  if (upper == nullptr) {
+    if (std::find(warnedCodePages_.begin(), warnedCodePages_.end(), page) ==
+        warnedCodePages_.end()) {
+      warnedCodePages_.push_back(page);
+      Warn("code page " + std::to_string(page) + " is not supported; its text is read as 1252");
+    }
+    upper = UpperHalf(kDefaultCodePage);
+  }
+  EmitCodePoint(byte < 0x80 ? byte : upper[byte - 0x80]);
+}
+
+void Reader::FlushUtf8Bytes() {
+  if (utf8Bytes_.empty()) return;
+  scratch_.clear();
+  AppendValidUtf8(scratch_, utf8Bytes_);
+  utf8Bytes_.clear();
+  DestinationText(scratch_);
+}
+
+void Reader::FlushHighSurrogate() {
+  if (highSurrogate_ == 0) return;
+  highSurrogate_ = 0;
+  scratch_.clear();
+  AppendUtf8(scratch_, kReplacementCharacter);
+  DestinationText(scratch_);
+}
+
+void Reader::EmitUnicode(std::int32_t value) {
+  // Negative values are the signed 16-bit form; a few writers put larger code points directly.
+  char32_t c = kReplacementCharacter;
+  if (value >= -32768 && value < 0) c = static_cast<char32_t>(value + 65536);
+  if (value >= 0 && value <= 0x10FFFF) c = static_cast<char32_t>(value);
+  if (c >= 0xD800 && c <= 0xDBFF) {
+    FlushHighSurrogate();
+    highSurrogate_ = c;
+    return;
+  }
+  if (c >= 0xDC00 && c <= 0xDFFF) {
+    if (highSurrogate_ == 0) {
+      c = kReplacementCharacter;
+    } else {
+      c = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (c - 0xDC00);
+      highSurrogate_ = 0;
+    }
+  }
+  FlushHighSurrogate();
+  if (c < 0x20 || c == 0x7F) return;  // control characters have no place in the text
+  if (c >= 0x80 && c <= 0x9F) {
+    // C1 codes in \u are writers' confusion with code page 1252, whose bytes they are.
+    c = UpperHalf(kDefaultCodePage)[c - 0x80];
+  }
+  scratch_.clear();
+  AppendUtf8(scratch_, c);
+  DestinationText(scratch_);
+}
+
+void Reader::EmitCodePoint(char32_t c) {
+  FlushUtf8Bytes();
+  FlushHighSurrogate();
+  scratch_.clear();
+  AppendUtf8(scratch_, c);
+  DestinationText(scratch_);
+}
+
+void Reader::EmitText(std::string_view utf8) {
+  FlushUtf8Bytes();
+  FlushHighSurrogate();
+  DestinationText(utf8);
+}
+
+void Reader::DestinationText(std::string_view utf8) {
+  if (stack_.empty()) return;
+  GroupState& state = State();
+  switch (state.destination) {
+    case Destination::Body:
+      CurrentSink().builder.AppendText(utf8, state.chars);
+      return;
+    case Destination::FontTable:
+      for (char c : utf8) {
+        if (c == ';') {
+          FinishFontEntry();
+        } else if (fontActive_) {
+          collected_.push_back(c);
+        }
+      }
+      return;
+    case Destination::ColorTable:
+      for (char c : utf8) {
+        if (c == ';') FinishColorEntry();
+      }
+      return;
+    case Destination::StyleEntry:
+    case Destination::BookmarkName:
+      collected_.append(utf8);
+      return;
+    case Destination::FieldInstruction:
+      if (!fields_.empty()) fields_.back().instruction.append(utf8);
+      return;
+    case Destination::Picture:
+      PictureHex(utf8);
+      return;
+    case Destination::UprSkip:
+    case Destination::StyleSheet:
+    case Destination::FieldGroup:
+      return;
+  }
+}
+
+void Reader::PictureHex(std::string_view text) {
+  for (char c : text) {
+    const int nibble = HexValue(static_cast<unsigned char>(c));
+    if (nibble < 0) {
+      if (c != ' ') WarnOnce(warnedPictureText_, "picture data holds characters that are not hexadecimal");
+      continue;
+    }
+    if (pictureNibble_ < 0) {
+      pictureNibble_ = nibble;
+      continue;
+    }
+    if (picture_.data.size() >= limits_.maxPictureBytes) {
+      Fail("a picture is larger than the limit");
+      return;
+    }
+    picture_.data.push_back(static_cast<std::uint8_t>(pictureNibble_ * 16 + nibble));
+    pictureNibble_ = -1;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Diagnostics
+
+void Reader::Warn(std::string message) {
+  if (warnings_.size() >= limits_.maxWarnings) {
+    ++suppressedWarnings_;
+    return;
+  }
+  warnings_.push_back({tokenStart_, std::move(message)});
+}
+
+void Reader::WarnOnce(bool& flag, std::string message) {
+  if (flag) return;
+  flag = true;
+  Warn(std::move(message));
+}
+
+void Reader::Fail(std::string message) {
+  if (!error_) error_ = Diagnostic{tokenStart_, std::move(message)};
+}
+
+}  // namespace detail
+
+ReadResult Read(std::string_view input, const ReadLimits& limits) {
+  return detail::Reader(input, limits).Run();
+}
+
+}  // namespace rtf

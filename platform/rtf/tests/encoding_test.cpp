@@ -1,0 +1,83 @@
+// Code pages, \u escapes with their \uc fallbacks, and what text becomes in UTF-8.
+#include <gtest/gtest.h>
+
+#include "read_helpers.h"
+
+namespace rtf::testing {
+namespace {
+
+struct TextCase {
+  const char* header;  // control words right after {\rtf1
+  const char* body;
+  const char* text;    // the document's plain text, UTF-8
+};
+
+class DecodedText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(DecodedText, IsUtf8) {
+  const std::string header = GetParam().header;
+  const std::string input =
+      "{\\rtf1" + header + (header.ends_with('}') ? "" : " ") + GetParam().body + "}";
+  const ReadResult result = Read(input);
+  ASSERT_TRUE(result.ok()) << result.error->message;
+  EXPECT_EQ(PlainText(*result.document), std::string(GetParam().text) + "\n")
+      << GetParam().header << " " << GetParam().body;
+  EXPECT_TRUE(result.warnings.empty()) << result.warnings.front().message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, DecodedText,
+    ::testing::Values(
+        TextCase{"\\ansi\\ansicpg1252", "\\'80\\'e9\\'9f\\'a0", "€éŸ\u00A0"},
+        TextCase{"\\ansi", "caf\xe9 raw", "café raw"},
+        TextCase{"\\ansi\\ansicpg1250", "\\'8a\\'9a\\'e8\\'b9", "Šščą"},
+        TextCase{"\\ansi\\ansicpg1251", "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 \\'b8", "Привет ё"},
+        TextCase{"\\pc", "\\'82\\'b0\\'e1\\'9b", "é░ß¢"},
+        TextCase{"\\pca", "\\'82\\'d0\\'9b", "éðø"},
+        TextCase{"\\mac", "\\'8e\\'a5", "é•"},
+        TextCase{"\\ansi\\ansicpg1253", "\\'e1\\'e2", "αβ"},
+        TextCase{"\\ansi\\ansicpg65001", "\\'c3\\'a9\\'e2\\'82\\'ac", "é€"},
+        TextCase{"\\ansi\\ansicpg65001", "caf\xc3\xa9 raw", "café raw"},
+        // Malformed UTF-8 becomes U+FFFD instead of passing through.
+        TextCase{"\\ansi\\ansicpg65001", "\\'c3x\\'ff", "\uFFFDx\uFFFD"},
+        // A font's charset decides its \'xx bytes; other text follows the document.
+        TextCase{"\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}"
+                 "{\\f2\\cpg1250 C;}}",
+                 "{\\f1\\'cf}{\\f2\\'8a}\\'cf", "ПŠÏ"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Unicode, DecodedText,
+    ::testing::Values(
+        TextCase{"\\ansi", "\\u8364?", "€"}, TextCase{"\\ansi", "\\uc0\\u8364 x", "€x"},
+        TextCase{"\\ansi", "\\uc2\\u8364\\'80\\'80x", "€x"},
+        TextCase{"\\ansi", "\\uc2\\u8364 ab", "€"},
+        // A control word in the fallback counts as one character.
+        TextCase{"\\ansi", "\\u8364\\tab x", "€x"},
+        TextCase{"\\ansi", "\\u-3913?", "\uF0B7"},
+        TextCase{"\\ansi", "\\u-10179?\\u-8704?", "\U0001F600"},
+        TextCase{"\\ansi", "\\u55357?x", "\uFFFDx"},
+        TextCase{"\\ansi", "\\u56832?x", "\uFFFDx"},
+        // The fallback count ends with the group; \uc is scoped like formatting.
+        TextCase{"\\ansi", "{\\uc3\\u8364}abc", "€abc"},
+        TextCase{"\\ansi", "{\\uc0 }\\u8364?", "€"},
+        // Control characters are dropped; C1 codes are read as the 1252 bytes they stand for.
+        TextCase{"\\ansi", "\\u0?\\u7?x", "x"}, TextCase{"\\ansi", "\\u150?", "\u2013"}));
+
+TEST(CodePages, AnUnsupportedCodePageReadsAs1252WithAWarning) {
+  const ReadResult result = Read("{\\rtf1\\ansi\\ansicpg936 caf\\'e9}");
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(PlainText(*result.document), "café\n");
+  EXPECT_EQ(result.document->codePage, 1252);
+  EXPECT_TRUE(HasWarningContaining(result, "code page 936"));
+}
+
+TEST(CodePages, AFontInAnUnsupportedCharsetWarnsOnceWhenUsed) {
+  const ReadResult result =
+      Read("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'82\\'a0\\'82}");
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.warnings.size(), 1u);
+  EXPECT_TRUE(HasWarningContaining(result, "code page 932"));
+}
+
+}  // namespace
+}  // namespace rtf::testing

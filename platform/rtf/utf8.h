@@ -1,0 +1,91 @@
+// UTF-8 encoding and decoding for the RTF reader and writer. Private to the RTF folder.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace rtf::detail {
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+inline bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// Appends the code point; surrogates and values beyond U+10FFFF become U+FFFD.
+inline void AppendUtf8(std::string& out, char32_t c) {
+  if (IsSurrogate(c) || c > 0x10FFFF) c = kReplacementCharacter;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Decodes the code point at `pos` and advances past it. A malformed sequence (overlong, a
+// surrogate, truncated, beyond U+10FFFF) gives U+FFFD and advances by one byte.
+inline char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  }
+  int length = 0;
+  char32_t c = 0;
+  char32_t minimum = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, c = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, c = lead & 0x0F, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, c = lead & 0x07, minimum = 0x10000;
+  } else {
+    ++pos;
+    return kReplacementCharacter;
+  }
+  if (pos + length > text.size()) {
+    ++pos;
+    return kReplacementCharacter;
+  }
+  for (int i = 1; i < length; ++i) {
+    const unsigned char next = byte(pos + i);
+    if ((next & 0xC0) != 0x80) {
+      ++pos;
+      return kReplacementCharacter;
+    }
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < minimum || c > 0x10FFFF || IsSurrogate(c)) {
+    ++pos;
+    return kReplacementCharacter;
+  }
+  pos += length;
+  return c;
+}
+
+// The bytes as UTF-8 with every malformed sequence replaced by U+FFFD.
+inline void AppendValidUtf8(std::string& out, std::string_view bytes) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t start = pos;
+    const char32_t c = DecodeUtf8(bytes, pos);
+    const bool malformed = c == kReplacementCharacter && pos - start == 1;
+    if (malformed) {
+      AppendUtf8(out, c);
+    } else {
+      out.append(bytes.substr(start, pos - start));
+    }
+  }
+}
+
+}  // namespace rtf::detail
