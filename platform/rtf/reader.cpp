@@ -445,18 +445,16 @@ void Reader::EmitCodePageByte(unsigned char byte) {
 
 void Reader::FlushUtf8Bytes() {
   if (utf8Bytes_.empty()) return;
-  scratch_.clear();
-  AppendValidUtf8(scratch_, utf8Bytes_);
+  utf8Flushing_.swap(utf8Bytes_);
   utf8Bytes_.clear();
-  DestinationText(scratch_);
+  std::size_t pos = 0;
+  while (pos < utf8Flushing_.size()) DestinationCodePoint(DecodeUtf8(utf8Flushing_, pos));
 }
 
 void Reader::FlushHighSurrogate() {
   if (highSurrogate_ == 0) return;
   highSurrogate_ = 0;
-  scratch_.clear();
-  AppendUtf8(scratch_, kReplacementCharacter);
-  DestinationText(scratch_);
+  DestinationCodePoint(kReplacementCharacter);
 }
 
 void Reader::EmitUnicode(std::int32_t value) {
@@ -478,19 +476,21 @@ void Reader::EmitUnicode(std::int32_t value) {
     }
   }
   FlushHighSurrogate();
-  if (c < 0x20 || c == 0x7F) return;  // control characters have no place in the text
-  if (c >= 0x80 && c <= 0x9F) {
-    // C1 codes in \u are writers' confusion with code page 1252, whose bytes they are.
-    c = UpperHalf(kDefaultCodePage)[c - 0x80];
-  }
-  scratch_.clear();
-  AppendUtf8(scratch_, c);
-  DestinationText(scratch_);
+  DestinationCodePoint(c);
 }
 
 void Reader::EmitCodePoint(char32_t c) {
   FlushUtf8Bytes();
   FlushHighSurrogate();
+  DestinationCodePoint(c);
+}
+
+void Reader::DestinationCodePoint(char32_t c) {
+  if (c < 0x20 || c == 0x7F) return;  // control characters have no place in the text
+  if (c >= 0x80 && c <= 0x9F) {
+    // C1 codes are writers' confusion with code page 1252, whose bytes they are.
+    c = UpperHalf(kDefaultCodePage)[c - 0x80];
+  }
   scratch_.clear();
   AppendUtf8(scratch_, c);
   DestinationText(scratch_);

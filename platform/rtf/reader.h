@@ -118,6 +118,7 @@ class Reader {
   void FlushUtf8Bytes();
   void FlushHighSurrogate();
   void DestinationText(std::string_view utf8);
+  void DestinationCodePoint(char32_t c);  // drops control characters
   void PictureHex(std::string_view text);
   int TextCodePage();
   bool ConsumeFallback();  // true when the next character is a \u fallback to drop
@@ -185,6 +186,7 @@ class Reader {
   // text decoding
   std::string scratch_;       // reused for decoding, so text never allocates per character
   std::string utf8Bytes_;     // \'xx bytes of a UTF-8 document awaiting validation
+  std::string utf8Flushing_;  // the bytes being validated, swapped out of utf8Bytes_
   int fallbackRemaining_ = 0;  // \u fallback characters still to drop
   char32_t highSurrogate_ = 0;
   int codePage_ = 1252;

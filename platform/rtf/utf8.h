@@ -73,19 +73,4 @@ inline char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
   return c;
 }
 
-// The bytes as UTF-8 with every malformed sequence replaced by U+FFFD.
-inline void AppendValidUtf8(std::string& out, std::string_view bytes) {
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    const std::size_t start = pos;
-    const char32_t c = DecodeUtf8(bytes, pos);
-    const bool malformed = c == kReplacementCharacter && pos - start == 1;
-    if (malformed) {
-      AppendUtf8(out, c);
-    } else {
-      out.append(bytes.substr(start, pos - start));
-    }
-  }
-}
-
 }  // namespace rtf::detail

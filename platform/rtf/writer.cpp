@@ -2,8 +2,10 @@
 //
 // Every paragraph is written as \pard\plain, its paragraph properties and its mark's character
 // properties; runs with other formatting are groups that start with \plain. Field results that
-// run over several paragraphs are written as one field group around them, and because groups
-// scope properties, a paragraph whose field group closes mid-paragraph repeats its properties.
+// run over several paragraphs (also into or out of table cells) are written as one field group
+// around them, and because groups scope properties, a paragraph whose field group closes
+// mid-paragraph repeats its properties. Table structure is not scoped by groups, so rows may
+// stand inside such a field group.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -386,6 +388,7 @@ void Writer::Blocks() {
       Paragraphs(stretch, false, "par");
     }
   }
+  CloseFieldGroups(0);
 }
 
 void Writer::Paragraphs(const std::vector<Paragraph>& paragraphs, bool inTable,
@@ -415,7 +418,6 @@ void Writer::Paragraphs(const std::vector<const Paragraph*>& paragraphs, bool in
     out_.Word(p + 1 == paragraphs.size() ? lastEnd : "par");
     out_.LineEnd();
   }
-  CloseFieldGroups(0);
 }
 
 void Writer::ParagraphProperties(const Paragraph& paragraph, bool inTable) {
@@ -553,6 +555,7 @@ void Writer::Footnote(const FootnoteRef& ref) {
   std::vector<FieldGroup> outer = std::move(fieldGroups_);
   fieldGroups_.clear();
   Paragraphs(footnote.paragraphs, false, "par");
+  CloseFieldGroups(0);
   fieldGroups_ = std::move(outer);
   out_.Close();
 }

@@ -40,6 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"\\ansi\\ansicpg65001", "caf\xc3\xa9 raw", "café raw"},
         // Malformed UTF-8 becomes U+FFFD instead of passing through.
         TextCase{"\\ansi\\ansicpg65001", "\\'c3x\\'ff", "\uFFFDx\uFFFD"},
+        // Control characters never reach the text, whichever way they are written.
+        TextCase{"\\ansi", "\\'00\\'09\\'1fa", "a"},
+        TextCase{"\\ansi\\ansicpg65001", "\\'00\\'c2\\'85a", "\u2026a"},
         // A font's charset decides its \'xx bytes; other text follows the document.
         TextCase{"\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}"
                  "{\\f2\\cpg1250 C;}}",

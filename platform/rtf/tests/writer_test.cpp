@@ -72,7 +72,8 @@ Document EveryPiece() {
 
   Picture picture;
   picture.type = PictureType::Png;
-  picture.data = {0x89, 'P', 'N', 'G', 0x00, 0x7B, 0x7D, 0x5C};
+  const std::string png = ReadFixture("dot.png");
+  picture.data.assign(png.begin(), png.end());
   picture.width = 4;
   picture.height = 3;
   picture.goalWidth = 60;

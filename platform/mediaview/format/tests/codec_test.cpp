@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "postings.h"
+#include "record_codec.h"
+#include "region_codec.h"
+#include "sample_region.h"
+
+namespace titlefile {
+namespace {
+
+using testing::SampleRegion;
+
+TEST(RegionCodec, RoundTripsEveryKindOfPiece) {
+  const Region region = SampleRegion();
+  const auto decoded = DecodeRegion(EncodeRegion(region), 2);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(*decoded, region);
+  EXPECT_EQ(DecodeRegion(EncodeRegion(Region{}), 0), Region{});
+}
+
+TEST(RegionCodec, RejectsEveryTruncationAndBadIndexes) {
+  const std::string bytes = EncodeRegion(SampleRegion());
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    EXPECT_FALSE(DecodeRegion(std::string_view(bytes).substr(0, size), 2)) << size;
+  }
+  EXPECT_FALSE(DecodeRegion(bytes + "x", 2)) << "trailing bytes";
+  EXPECT_FALSE(DecodeRegion(bytes, 1)) << "style 1 with one style";
+
+  Region badHotspot;
+  TopicParagraph paragraph;
+  paragraph.pieces = {StyledText{"x", 0, 5}};  // names no hotspot
+  badHotspot.blocks.emplace_back(paragraph);
+  EXPECT_FALSE(DecodeRegion(EncodeRegion(badHotspot), 1));
+}
+
+TEST(PostingsCodec, RoundTripsAndRejectsUnsoundLists) {
+  const PostingList list = {
+      {0, {{Field::NonScrollingRegion, 0}, {Field::ScrollingRegion, 3}, {Field::ScrollingRegion, 90}}},
+      {7, {{Field::Title, 1}}},
+      {300, {{Field::ScrollingRegion, 100000}}}};
+  const std::string bytes = EncodePostings(list);
+  EXPECT_EQ(DecodePostings(bytes, 301), list);
+  EXPECT_FALSE(DecodePostings(bytes, 300)) << "topic 300 past the end";
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    EXPECT_FALSE(DecodePostings(std::string_view(bytes).substr(0, size), 301)) << size;
+  }
+  // Field 3 does not exist; a repeated topic (delta 0) is damage.
+  EXPECT_TRUE(DecodePostings(std::string("\x01\x00\x01\x01", 4), 10)) << "topic 0, position 0";
+  EXPECT_FALSE(DecodePostings(std::string("\x01\x00\x02\x00\x03", 5), 10)) << "field 3";
+  EXPECT_FALSE(DecodePostings(std::string("\x01\x00\x02\x00\x01", 5), 10)) << "no occurrence";
+  EXPECT_FALSE(DecodePostings(std::string("\x02\x01\x01\x01\x00\x01\x01", 7), 10))
+      << "a topic twice";
+}
+
+TEST(RecordCodec, RoundTripsStylesAndAddresses) {
+  CharStyle style;
+  style.fontName = "Arial";
+  style.family = rtf::FontFamily::Swiss;
+  style.size = 28;
+  style.color = 0x800000u;
+  style.underline = rtf::Underline::Double;
+  style.bold = style.smallCaps = true;
+  EXPECT_EQ(DecodeCharStyle(EncodeCharStyle(style)), style);
+  EXPECT_FALSE(DecodeCharStyle(EncodeCharStyle(style).substr(1)));
+
+  const std::vector<std::uint32_t> addresses = {0, 256, 512 * 256};
+  EXPECT_EQ(DecodeAddresses(EncodeAddresses(addresses)), addresses);
+  EXPECT_FALSE(DecodeAddresses(std::string("\x05\x01", 2)));
+}
+
+}  // namespace
+}  // namespace titlefile

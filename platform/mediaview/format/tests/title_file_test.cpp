@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "address.h"
+#include "context_hash.h"
+#include "sample_region.h"
+#include "title_reader.h"
+#include "title_writer.h"
+
+namespace titlefile {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::SampleRegion;
+
+Region TextRegion(const std::string& text) {
+  Region region;
+  TopicParagraph paragraph;
+  paragraph.pieces = {StyledText{text, 0, kNoHotspot}};
+  region.blocks.emplace_back(paragraph);
+  return region;
+}
+
+class TitleFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("titlefile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "Sample.M14").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  FullTextOptions Options(std::size_t budget = 64u << 20) {
+    FullTextOptions options;
+    options.types = {{0, "MVBRKR!FBreakWords", BreakerKind::Words},
+                     {1, "MVBRKR!FBreakNumber", BreakerKind::Number}};
+    options.postingBudgetBytes = budget;
+    return options;
+  }
+
+  // Three topics: a contents page in browse group _1, a page in search group 2 with keywords,
+  // and a page with a non-scrolling heading.
+  void WriteSample(std::size_t budget = 64u << 20) {
+    auto writer = TitleWriter::Create(path_, Options(budget));
+    ASSERT_TRUE(writer.ok()) << writer.status.message;
+    TitleWriter& w = **writer;
+    w.SetInfo("name", "Sample Title");
+    const std::uint32_t browse = w.DeclareGroup("_1", "Chapter One");
+    const std::uint32_t search = w.DeclareGroup("2", "Search Me");
+    (void)browse;
+    const std::uint32_t keywords = w.DeclareKeywordIndex("K", "Keywords");
+    w.SetDllMap("MVBRKR", "MVBK14W, MVBK14W, MVBK14N, MVBK14N");
+
+    TopicInput home;
+    home.contexts = {"home", "start"};
+    home.title = "Home";
+    home.entry = "1;home";
+    home.browseGroup = "_1";
+    home.browseSequence = "00010";
+    home.scrolling = SampleRegion();
+    home.source = "HOME.RTF";
+    TopicInput second;
+    second.contexts = {"second"};
+    second.title = "Second Page";
+    second.searchGroups = {search};
+    second.keywords = {{keywords, "red"}, {keywords, "Blue"}};
+    second.browseGroup = "_1";
+    second.browseSequence = "00005";
+    second.scrolling = TextRegion("The quick brown fox costs 1,500 dollars");
+    TopicInput third;
+    third.contexts = {"third"};
+    third.title = "Third";
+    third.keywords = {{keywords, "RED"}, {keywords, "apple"}};
+    third.nonScrolling = TextRegion("Quick heading");
+    third.scrolling = TextRegion("brown quick fox");
+    for (const TopicInput* topic : {&home, &second, &third}) {
+      auto number = w.AddTopic(*topic);
+      ASSERT_TRUE(number.ok()) << number.status.message;
+    }
+    ASSERT_TRUE(w.AddBaggageBytes("Document.$$$", "").ok());
+    ASSERT_TRUE(w.AddBaggageBytes("__TOC__", "Home,home,0\r\n").ok());
+    EXPECT_FALSE(w.AddBaggageBytes("document.$$$", "again").ok()) << "names ignore case";
+    CharStyle plain, bold;
+    bold.bold = true;
+    const TitleStatus finished = w.Finish({plain, bold}, 0);
+    ASSERT_TRUE(finished.ok()) << finished.message;
+  }
+
+  std::unique_ptr<TitleReader> OpenSample() {
+    auto reader = TitleReader::Open(path_);
+    EXPECT_TRUE(reader.ok()) << reader.status.message;
+    return reader.ok() ? std::move(*reader) : nullptr;
+  }
+
+  void RunSql(const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(TitleFileTest, ReadsBackEveryTable) {
+  WriteSample();
+  auto reader = OpenSample();
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->Name(), "Sample Title");
+  EXPECT_EQ(reader->TopicCount(), 3u);
+  EXPECT_EQ(reader->ContentsTopic(), 0u);
+  EXPECT_EQ(reader->GroupInfoEntry(0), "_1.GRP \"Chapter One\" ");
+  EXPECT_EQ(reader->GroupInfoEntry(1), "2.GRP \"Search Me\" ");
+  EXPECT_EQ(reader->GroupInfoEntry(2), std::nullopt);
+  ASSERT_EQ(reader->KeywordIndexes().size(), 1u);
+  EXPECT_EQ(reader->KeywordIndexes()[0].character, 'K');
+  EXPECT_EQ(reader->KeywordIndexes()[0].name, "Keywords");
+  EXPECT_EQ(reader->CharStyles().size(), 2u);
+  EXPECT_TRUE(reader->CharStyles()[1].bold);
+  EXPECT_EQ(reader->DllMap("MVBRKR"), "MVBK14W, MVBK14W, MVBK14N, MVBK14N");
+
+  auto home = reader->Topic(0);
+  ASSERT_TRUE(home.ok());
+  EXPECT_EQ(home->context, "home");
+  EXPECT_EQ(home->hash, ContextHash("home"));
+  EXPECT_EQ(home->entry, "1;home");
+  EXPECT_EQ(home->source, "HOME.RTF");
+  EXPECT_FALSE(home->hasNonScrolling);
+  EXPECT_EQ(reader->TopicByContext("START"), 0u) << "aliases lead to the topic";
+  EXPECT_EQ(reader->TopicByHash(ContextHash("Third")), 2u);
+  EXPECT_EQ(reader->TopicByContext("nowhere"), std::nullopt);
+  EXPECT_EQ(reader->TopicTitle(1).value, "Second Page");
+  EXPECT_FALSE(reader->Topic(3).ok());
+
+  auto region = reader->LoadRegion(0, RegionKind::Scrolling);
+  ASSERT_TRUE(region.ok());
+  EXPECT_EQ(*region, testing::SampleRegion());
+  EXPECT_EQ(reader->RegionText(2, RegionKind::NonScrolling).value, "Quick heading\n");
+
+  // Browse order follows the sequence text: second (00005) before home (00010).
+  EXPECT_EQ(reader->Topic(1)->browseNext, 0u);
+  EXPECT_EQ(reader->Topic(0)->browsePrev, 1u);
+  EXPECT_EQ(reader->Topic(0)->browseNext, std::nullopt);
+  EXPECT_EQ(reader->GroupTopics("_1").value, (std::vector<std::uint32_t>{1, 0}));
+  EXPECT_EQ(reader->GroupTopics("2").value, (std::vector<std::uint32_t>{1}));
+  EXPECT_FALSE(reader->GroupTopics("9").ok());
+
+  auto wheel = reader->OpenWordWheel("|K");
+  ASSERT_TRUE(wheel);
+  ASSERT_EQ(wheel->length, 3u);
+  EXPECT_EQ(reader->WordWheelKeyword(*wheel, 0).value, "apple");
+  EXPECT_EQ(reader->WordWheelKeyword(*wheel, 1).value, "Blue");
+  EXPECT_EQ(reader->WordWheelKeyword(*wheel, 2).value, "red") << "first spelling kept";
+  EXPECT_EQ(reader->WordWheelPrefix(*wheel, "B"), 1);
+  EXPECT_EQ(reader->WordWheelPrefix(*wheel, "bz"), 2);
+  EXPECT_EQ(reader->WordWheelPrefix(*wheel, "zebra"), 2);
+  EXPECT_EQ(reader->KeyIndexAddresses(*wheel, "Red").value,
+            (std::vector<std::uint32_t>{AddressOfTopic(1), AddressOfTopic(2)}));
+  EXPECT_FALSE(reader->OpenWordWheel("|A"));
+
+  EXPECT_EQ(reader->BaggageNames(), (std::vector<std::string>{"__TOC__", "Document.$$$"}));
+  EXPECT_EQ(reader->Baggage("__toc__").value, "Home,home,0\r\n");
+  EXPECT_FALSE(reader->Baggage("MAGAZINE.$$$").ok());
+  EXPECT_TRUE(reader->CheckAll().ok());
+}
+
+TEST_F(TitleFileTest, IndexKeepsFieldsPositionsAndDropsStopWords) {
+  WriteSample();
+  auto reader = OpenSample();
+  ASSERT_TRUE(reader);
+  auto quick = reader->Postings("quick");
+  ASSERT_TRUE(quick.ok());
+  const PostingList expected = {
+      {1, {{Field::ScrollingRegion, 1}}},
+      {2, {{Field::NonScrollingRegion, 0}, {Field::ScrollingRegion, 1}}}};
+  EXPECT_EQ(*quick, expected);
+  EXPECT_TRUE(reader->Postings("the")->empty()) << "stop word";
+  EXPECT_EQ(reader->Postings("second")->front().occurrences.front().field, Field::Title);
+  // The number 1,500 is a typed term at the position of its first word ("1", position 5).
+  auto number = reader->Postings(TypedTermKey(1, 1500));
+  ASSERT_TRUE(number.ok());
+  ASSERT_EQ(number->size(), 1u);
+  EXPECT_EQ(number->front().occurrences.front().position, 5u);
+  auto range = reader->TermsInRange(TypedTermKey(1, 1000), TypedTermKey(1, 2000), 10);
+  ASSERT_TRUE(range.ok());
+  EXPECT_EQ(range->size(), 1u);
+  auto prefixed = reader->TermsWithPrefix("br", 10);
+  ASSERT_TRUE(prefixed.ok());
+  ASSERT_EQ(prefixed->size(), 1u);
+  EXPECT_EQ(prefixed->front().term, "brown");
+  EXPECT_EQ(prefixed->front().topicCount, 2u);
+  EXPECT_TRUE(reader->FullText().positions);
+  EXPECT_EQ(reader->FullText().types.size(), 2u);
+  EXPECT_FALSE(reader->FullText().stopWords.empty());
+}
+
+TEST_F(TitleFileTest, PostingRunsMergeToTheSameIndex) {
+  WriteSample();
+  std::vector<std::pair<std::string, PostingList>> single;
+  {
+    auto reader = OpenSample();
+    ASSERT_TRUE(reader);
+    const auto terms = reader->TermsWithPrefix("", 1000);
+    ASSERT_TRUE(terms.ok());
+    for (const TermCount& term : *terms) {
+      single.emplace_back(term.term, *reader->Postings(term.term));
+    }
+  }
+  WriteSample(/*budget=*/1);  // a run after every topic
+  auto reader = OpenSample();
+  ASSERT_TRUE(reader);
+  ASSERT_EQ(reader->TermsWithPrefix("", 1000)->size(), single.size());
+  for (const auto& [term, postings] : single) EXPECT_EQ(*reader->Postings(term), postings) << term;
+}
+
+TEST_F(TitleFileTest, LookupsFindTermsInEveryBlock) {
+  // 30,000 distinct words fill several term blocks.
+  auto writer = TitleWriter::Create(path_, Options());
+  ASSERT_TRUE(writer.ok());
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "w" + std::to_string(100000 + i) + " ";
+  TopicInput topic;
+  topic.contexts = {"many"};
+  topic.scrolling = TextRegion(text);
+  ASSERT_TRUE((*writer)->AddTopic(topic).ok());
+  ASSERT_TRUE((*writer)->Finish({CharStyle{}}, 0).ok());
+  auto reader = OpenSample();
+  ASSERT_TRUE(reader);
+  for (int i : {0, 1, 14999, 29998, 29999}) {
+    auto postings = reader->Postings("w" + std::to_string(100000 + i));
+    ASSERT_TRUE(postings.ok());
+    ASSERT_EQ(postings->size(), 1u) << i;
+    EXPECT_EQ(postings->front().occurrences.front().position, static_cast<std::uint32_t>(i));
+  }
+  EXPECT_TRUE(reader->Postings("w0")->empty());
+  EXPECT_TRUE(reader->Postings("zzz")->empty());
+  EXPECT_EQ(reader->TermsWithPrefix("w12", 100000)->size(), 10000u) << "w120000 … w129999";
+  EXPECT_EQ(reader->TermsWithPrefix("w12", 7)->size(), 7u);
+  EXPECT_TRUE(reader->CheckAll().ok());
+}
+
+TEST_F(TitleFileTest, RefusesFilesOfAnotherTypeOrVersion) {
+  EXPECT_EQ(TitleReader::Open(path_).status.error, TitleError::FileNotFound);
+
+  std::ofstream(path_) << "{\\rtf1 not a title}";
+  EXPECT_EQ(TitleReader::Open(path_).status.error, TitleError::WrongTypeOrVersion);
+
+  fs::remove(path_);
+  RunSql("CREATE TABLE other(x)");
+  EXPECT_EQ(TitleReader::Open(path_).status.number(), 2007) << "a database of another kind";
+
+  WriteSample();
+  RunSql("PRAGMA user_version=2");
+  EXPECT_EQ(TitleReader::Open(path_).status.number(), 2007) << "another format version";
+
+  WriteSample();
+  RunSql("CREATE TRIGGER t AFTER INSERT ON groups BEGIN SELECT 1; END");
+  EXPECT_EQ(TitleReader::Open(path_).status.number(), 2007) << "objects the format has not";
+}
+
+TEST_F(TitleFileTest, DamagedContentFailsWithReadError) {
+  WriteSample();
+  RunSql("UPDATE topics SET sr = x'01FF' WHERE number = 1");
+  RunSql("UPDATE ft_blocks SET data = substr(data, 1, 9)");
+  RunSql("UPDATE keywords SET addresses = x'09' WHERE position = 0");
+  auto reader = OpenSample();
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->LoadRegion(1, RegionKind::Scrolling).status.error, TitleError::ReadFailed);
+  EXPECT_TRUE(reader->LoadRegion(0, RegionKind::Scrolling).ok()) << "other topics still read";
+  EXPECT_EQ(reader->Postings("brown").status.error, TitleError::ReadFailed);
+  auto wheel = reader->OpenWordWheel("|K");
+  ASSERT_TRUE(wheel);
+  EXPECT_EQ(reader->KeyIndexAddresses(*wheel, "apple").status.error, TitleError::ReadFailed);
+  EXPECT_EQ(reader->CheckAll().error, TitleError::ReadFailed);
+
+  WriteSample();
+  RunSql("UPDATE title_info SET value = '99' WHERE key = 'topic_count'");
+  EXPECT_EQ(TitleReader::Open(path_).status.error, TitleError::ReadFailed);
+}
+
+TEST_F(TitleFileTest, TruncatedOrScrambledFilesNeverCrash) {
+  WriteSample();
+  std::string bytes;
+  {
+    std::ifstream in(path_, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(bytes.size(), 4096u);
+  auto readEverything = [&](const std::string& content) {
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << content;
+    auto reader = TitleReader::Open(path_);
+    if (!reader.ok()) return reader.status.error;
+    return (*reader)->CheckAll().error;
+  };
+  EXPECT_NE(readEverything(bytes.substr(0, bytes.size() / 2)), TitleError::None) << "truncated";
+  EXPECT_NE(readEverything(bytes.substr(0, 50)), TitleError::None) << "header only";
+  // Scramble one page after another; each read must end in a result, never a crash.
+  for (std::size_t page = 1; page * 4096 < bytes.size(); ++page) {
+    std::string scrambled = bytes;
+    for (std::size_t i = page * 4096 + 100; i < page * 4096 + 400 && i < bytes.size(); i += 7) {
+      scrambled[i] = static_cast<char>(scrambled[i] ^ 0x5A);
+    }
+    readEverything(scrambled);
+  }
+}
+
+}  // namespace
+}  // namespace titlefile

@@ -1,0 +1,47 @@
+// Failures of title-file reading and writing, numbered as the runtime reports them to players
+// (its error record's first field), so a caller can pass the number on unchanged.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace titlefile {
+
+enum class TitleError : int {
+  None = 0,
+  ReadFailed = 2013,          // damaged or truncated content
+  WrongTypeOrVersion = 2007,  // not a compiled title, or another format version
+  InvalidValue = 2015,        // asked for something the title does not hold
+  FileNotFound = 2023,
+  CannotCreate = 2027,
+  WriteFailed = 2028,
+  CannotOpen = 2031,
+};
+
+struct TitleStatus {
+  TitleError error = TitleError::None;
+  std::string message;
+  bool ok() const { return error == TitleError::None; }
+  int number() const { return static_cast<int>(error); }
+};
+
+inline TitleStatus Failure(TitleError error, std::string message) {
+  return {error, std::move(message)};
+}
+
+// A value or the reason there is none.
+template <typename T>
+struct Outcome {
+  std::optional<T> value;
+  TitleStatus status;
+
+  Outcome(T v) : value(std::move(v)) {}  // NOLINT: implicit, so functions can return a value
+  Outcome(TitleStatus failure) : status(std::move(failure)) {}  // NOLINT
+  bool ok() const { return value.has_value(); }
+  const T& operator*() const { return *value; }
+  T& operator*() { return *value; }
+  const T* operator->() const { return &*value; }
+};
+
+}  // namespace titlefile

@@ -1,0 +1,377 @@
+#include "title_writer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "address.h"
+#include "context_hash.h"
+#include "posting_accumulator.h"
+#include "record_codec.h"
+#include "region_codec.h"
+#include "sqlite_util.h"
+#include "title_schema.h"
+
+namespace titlefile {
+
+namespace {
+
+struct KeywordEntry {
+  std::string keyword;  // the first spelling met
+  std::vector<std::uint32_t> addresses;
+};
+
+struct BrowseEntry {
+  std::string group;
+  std::string sequence;
+  std::uint32_t topic = 0;
+};
+
+std::string SqliteMessage(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+}  // namespace
+
+// Files term batches into the accumulator on its own thread; at most kQueued batches wait.
+class PostingThread {
+ public:
+  explicit PostingThread(PostingAccumulator& postings)
+      : postings_(postings), thread_([this] { Run(); }) {}
+  ~PostingThread() { Close(); }
+
+  void Push(std::uint32_t topic, TermBatch batch) {
+    std::unique_lock lock(mutex_);
+    space_.wait(lock, [&] { return queue_.size() < kQueued; });
+    queue_.emplace_back(topic, std::move(batch));
+    lock.unlock();
+    work_.notify_one();
+  }
+  // Waits until every batch is filed; true when all were.
+  bool Close() {
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    work_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    return !failed_;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  static constexpr std::size_t kQueued = 64;
+
+  void Run() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      work_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      auto [topic, batch] = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      space_.notify_one();
+      if (!failed_ && !postings_.AddTopic(topic, batch)) failed_ = true;
+    }
+  }
+
+  PostingAccumulator& postings_;
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable space_;
+  std::deque<std::pair<std::uint32_t, TermBatch>> queue_;
+  bool closing_ = false;
+  std::atomic<bool> failed_{false};
+  std::thread thread_;
+};
+
+struct TitleWriter::State {
+  ~State() { postingThread.reset(); }
+
+  Database db;
+  FullTextOptions options;
+  IndexSettings settings;
+  std::unique_ptr<TopicIndexer> indexer;
+  TermBatch batch;
+  std::unique_ptr<PostingAccumulator> postings;
+  std::unique_ptr<PostingThread> postingThread;  // declared after what it uses: it goes first
+  Statement insertTopic, insertContext, insertMember, insertTopicKeyword;
+  std::vector<std::string> groupIds;
+  std::vector<std::map<std::string, KeywordEntry>> keywordIndexes;
+  std::vector<BrowseEntry> browse;
+  std::map<std::string, std::string> info;
+  std::uint32_t topicCount = 0;
+  bool failed = false;
+  std::string failure;
+
+  TitleStatus Fail(const std::string& what) {
+    failed = true;
+    failure = what + ": " + SqliteMessage(db.get());
+    return Failure(TitleError::WriteFailed, failure);
+  }
+
+};
+
+TitleWriter::TitleWriter(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+TitleWriter::~TitleWriter() = default;
+
+Outcome<std::unique_ptr<TitleWriter>> TitleWriter::Create(const std::string& path,
+                                                          FullTextOptions options) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+  auto state = std::make_unique<State>();
+  state->db.reset(raw);
+  if (rc != SQLITE_OK) {
+    return Failure(TitleError::CannotCreate, path + ": " + SqliteMessage(raw));
+  }
+  sqlite3* db = raw;
+  const std::string pragmas = std::string("PRAGMA page_size=") + std::to_string(kPageSize) + "; PRAGMA journal_mode=OFF; "
+                              "PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
+                              "PRAGMA cache_size=-16384; PRAGMA application_id=" +
+                              std::to_string(kApplicationId) +
+                              "; PRAGMA user_version=" + std::to_string(kFormatVersion) + ";";
+  if (!Execute(db, pragmas.c_str()) || !Execute(db, "BEGIN") || !Execute(db, kSchemaSql)) {
+    return Failure(TitleError::CannotCreate, path + ": " + SqliteMessage(db));
+  }
+  IndexSettings& settings = state->settings;
+  for (const FullTextType& type : options.types) {
+    if (type.kind == BreakerKind::StemmedWords) settings.stemming = true;
+    if (type.kind == BreakerKind::Number || type.kind == BreakerKind::Date ||
+        type.kind == BreakerKind::Time || type.kind == BreakerKind::Epoch) {
+      settings.typedBreakers.push_back({type.dtype, type.kind});
+    }
+  }
+  for (const std::string& word : options.stopWords) settings.stopWords.push_back(FoldWord(word));
+  std::sort(settings.stopWords.begin(), settings.stopWords.end());
+  settings.stopWords.erase(std::unique(settings.stopWords.begin(), settings.stopWords.end()),
+                           settings.stopWords.end());
+  if (settings.stopWords.size() > kMaxStopWords) {
+    return Failure(TitleError::InvalidValue, "a title carries at most 1024 stop words");
+  }
+  state->indexer = std::make_unique<TopicIndexer>(settings);
+  state->postings = std::make_unique<PostingAccumulator>(db, options.postingBudgetBytes);
+  state->postingThread = std::make_unique<PostingThread>(*state->postings);
+  state->insertTopic = Statement(db, "INSERT INTO topics VALUES(?,?,?,?,?,?,?,?,?,?)");
+  state->insertContext = Statement(db, "INSERT OR IGNORE INTO contexts VALUES(?,?,?)");
+  state->insertMember = Statement(db, "INSERT OR IGNORE INTO group_topics VALUES(?,?)");
+  state->insertTopicKeyword = Statement(db, "INSERT OR IGNORE INTO topic_keywords VALUES(?,?,?)");
+  state->options = std::move(options);
+  if (!state->insertTopic.valid() || !state->insertContext.valid() ||
+      !state->insertMember.valid() || !state->insertTopicKeyword.valid()) {
+    return Failure(TitleError::CannotCreate, path + ": " + SqliteMessage(db));
+  }
+  return std::unique_ptr<TitleWriter>(new TitleWriter(std::move(state)));
+}
+
+void TitleWriter::SetInfo(const std::string& key, const std::string& value) {
+  state_->info[key] = value;
+}
+
+std::uint32_t TitleWriter::DeclareGroup(const std::string& id, const std::string& name) {
+  const auto ordinal = static_cast<std::uint32_t>(state_->groupIds.size());
+  Statement insert(state_->db.get(), "INSERT INTO groups VALUES(?,?,?)");
+  if (!insert.Bind(1, ordinal).Bind(2, id).Bind(3, name).Run()) state_->Fail("groups");
+  state_->groupIds.push_back(id);
+  return ordinal;
+}
+
+std::uint32_t TitleWriter::DeclareKeywordIndex(const std::string& tag, const std::string& name) {
+  const auto ordinal = static_cast<std::uint32_t>(state_->keywordIndexes.size());
+  Statement insert(state_->db.get(), "INSERT INTO keyword_indexes VALUES(?,?,?)");
+  if (!insert.Bind(1, ordinal).Bind(2, tag).Bind(3, name).Run()) state_->Fail("keyword indexes");
+  state_->keywordIndexes.emplace_back();
+  return ordinal;
+}
+
+void TitleWriter::SetDllMap(const std::string& name, const std::string& value) {
+  Statement insert(state_->db.get(), "INSERT OR REPLACE INTO dll_maps VALUES(?,?)");
+  if (!insert.Bind(1, name).Bind(2, value).Run()) state_->Fail("dll maps");
+}
+
+const IndexSettings& TitleWriter::indexSettings() const { return state_->settings; }
+
+Outcome<std::uint32_t> TitleWriter::AddTopic(const TopicInput& topic) {
+  state_->indexer->Index(PlainText(topic.nonScrolling), PlainText(topic.scrolling), topic.title,
+                         state_->batch);
+  return AddIndexedTopic(topic, state_->batch);
+}
+
+Outcome<std::uint32_t> TitleWriter::AddIndexedTopic(const TopicInput& topic, TermBatch terms) {
+  State& s = *state_;
+  if (s.failed) return Failure(TitleError::WriteFailed, s.failure);
+  if (s.topicCount >= kMaxTopics) {
+    return Failure(TitleError::InvalidValue, "a title holds at most 8388608 topics");
+  }
+  const std::uint32_t number = s.topicCount;
+  const std::string context = topic.contexts.empty() ? std::string() : topic.contexts.front();
+  s.insertTopic.Bind(1, number)
+      .Bind(2, context)
+      .Bind(3, context.empty() ? 0 : ContextHash(context))
+      .Bind(4, topic.title)
+      .Bind(5, topic.entry)
+      .BindBlob(6, EncodeRegion(topic.nonScrolling))
+      .BindBlob(7, EncodeRegion(topic.scrolling))
+      .Bind(8, static_cast<std::int64_t>(topic.nonScrolling.blocks.size()))
+      .Bind(9, static_cast<std::int64_t>(topic.scrolling.blocks.size()))
+      .Bind(10, topic.source);
+  if (!s.insertTopic.Run()) return s.Fail("topic " + std::to_string(number));
+  for (const std::string& alias : topic.contexts) {
+    s.insertContext.Bind(1, ContextHash(alias)).Bind(2, alias).Bind(3, number);
+    if (!s.insertContext.Run()) return s.Fail("context strings");
+  }
+  for (std::uint32_t group : topic.searchGroups) {
+    if (group >= s.groupIds.size()) continue;
+    s.insertMember.Bind(1, group).Bind(2, number);
+    if (!s.insertMember.Run()) return s.Fail("group topics");
+  }
+  if (!topic.browseGroup.empty()) s.browse.push_back({topic.browseGroup, topic.browseSequence, number});
+  for (const auto& [index, keyword] : topic.keywords) {
+    if (index >= s.keywordIndexes.size() || keyword.empty()) continue;
+    KeywordEntry& entry = s.keywordIndexes[index][FoldWord(keyword)];
+    if (entry.keyword.empty()) entry.keyword = keyword;
+    const std::uint32_t address = AddressOfTopic(number);
+    if (entry.addresses.empty() || entry.addresses.back() != address) {
+      entry.addresses.push_back(address);
+    }
+    s.insertTopicKeyword.Bind(1, number).Bind(2, index).Bind(3, keyword);
+    if (!s.insertTopicKeyword.Run()) return s.Fail("topic keywords");
+  }
+  counts_.wordsIndexed += terms.words;
+  if (s.postingThread->failed()) return s.Fail("full-text index");
+  s.postingThread->Push(number, std::move(terms));
+  ++s.topicCount;
+  counts_.topics = s.topicCount;
+  return number;
+}
+
+TitleStatus TitleWriter::AddBaggageBytes(const std::string& name, std::string_view bytes) {
+  Statement insert(state_->db.get(), "INSERT INTO baggage(name, data) VALUES(?,?)");
+  if (!insert.Bind(1, name).BindBlob(2, bytes).Run()) {
+    return Failure(TitleError::InvalidValue, "baggage file " + name + " is already in the title");
+  }
+  ++counts_.baggageFiles;
+  return {};
+}
+
+TitleStatus TitleWriter::AddBaggageFile(const std::string& name, const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  std::ifstream in(path, std::ios::binary);
+  if (error || !in) return Failure(TitleError::FileNotFound, "cannot read " + path);
+  sqlite3* db = state_->db.get();
+  Statement insert(db, "INSERT INTO baggage(name, data) VALUES(?,?)");
+  if (!insert.Bind(1, name).BindZeroBlob(2, static_cast<std::int64_t>(size)).Run()) {
+    return Failure(TitleError::InvalidValue, "baggage file " + name + " is already in the title");
+  }
+  sqlite3_blob* blob = nullptr;
+  if (sqlite3_blob_open(db, "main", "baggage", "data", sqlite3_last_insert_rowid(db), 1, &blob) !=
+      SQLITE_OK) {
+    sqlite3_blob_close(blob);
+    return state_->Fail("baggage " + name);
+  }
+  // Copied in pieces: a large media file never sits in memory whole.
+  std::vector<char> chunk(1u << 20);
+  std::uintmax_t offset = 0;
+  while (offset < size) {
+    const auto piece = static_cast<std::streamsize>(std::min<std::uintmax_t>(chunk.size(), size - offset));
+    if (!in.read(chunk.data(), piece) ||
+        sqlite3_blob_write(blob, chunk.data(), static_cast<int>(piece), static_cast<int>(offset)) !=
+            SQLITE_OK) {
+      sqlite3_blob_close(blob);
+      return Failure(TitleError::WriteFailed, "cannot copy " + path + " into the title");
+    }
+    offset += static_cast<std::uintmax_t>(piece);
+  }
+  sqlite3_blob_close(blob);
+  ++counts_.baggageFiles;
+  return {};
+}
+
+TitleStatus TitleWriter::Finish(const std::vector<CharStyle>& styles,
+                                std::uint32_t contentsTopic) {
+  State& s = *state_;
+  if (s.failed) return Failure(TitleError::WriteFailed, s.failure);
+  sqlite3* db = s.db.get();
+
+  Statement insertStyle(db, "INSERT INTO char_styles VALUES(?,?)");
+  for (std::size_t i = 0; i < styles.size(); ++i) {
+    if (!insertStyle.Bind(1, static_cast<std::int64_t>(i)).BindBlob(2, EncodeCharStyle(styles[i])).Run()) {
+      return s.Fail("character styles");
+    }
+  }
+
+  std::stable_sort(s.browse.begin(), s.browse.end(), [](const BrowseEntry& a, const BrowseEntry& b) {
+    return a.group != b.group ? a.group < b.group : a.sequence < b.sequence;
+  });
+  Statement insertBrowse(db, "INSERT INTO browse VALUES(?,?,?,?,?)");
+  for (std::size_t i = 0; i < s.browse.size(); ++i) {
+    const BrowseEntry& entry = s.browse[i];
+    const bool hasPrev = i > 0 && s.browse[i - 1].group == entry.group;
+    const bool hasNext = i + 1 < s.browse.size() && s.browse[i + 1].group == entry.group;
+    insertBrowse.Bind(1, entry.topic)
+        .Bind(2, entry.group)
+        .Bind(3, entry.sequence)
+        .Bind(4, hasPrev ? static_cast<std::int64_t>(s.browse[i - 1].topic) : -1)
+        .Bind(5, hasNext ? static_cast<std::int64_t>(s.browse[i + 1].topic) : -1);
+    if (!insertBrowse.Run()) return s.Fail("browse sequences");
+  }
+
+  Statement insertKeyword(db, "INSERT INTO keywords VALUES(?,?,?,?,?)");
+  for (std::size_t index = 0; index < s.keywordIndexes.size(); ++index) {
+    std::int64_t position = 0;
+    for (const auto& [folded, entry] : s.keywordIndexes[index]) {
+      insertKeyword.Bind(1, static_cast<std::int64_t>(index))
+          .Bind(2, position++)
+          .Bind(3, folded)
+          .Bind(4, entry.keyword)
+          .BindBlob(5, EncodeAddresses(entry.addresses));
+      if (!insertKeyword.Run()) return s.Fail("keywords");
+      ++counts_.keywords;
+    }
+  }
+
+  Statement insertType(db, "INSERT INTO ft_types VALUES(?,?,?)");
+  for (const FullTextType& type : s.options.types) {
+    if (!insertType.Bind(1, type.dtype).Bind(2, type.function).Bind(3, static_cast<int>(type.kind)).Run()) {
+      return s.Fail("full-text data types");
+    }
+  }
+  Statement insertStop(db, "INSERT OR IGNORE INTO ft_stop_words VALUES(?)");
+  for (const std::string& word : s.settings.stopWords) {
+    if (!insertStop.Bind(1, word).Run()) return s.Fail("stop words");
+  }
+  if (!s.postingThread->Close() || !s.postings->Finish()) return s.Fail("full-text index");
+  counts_.terms = s.postings->terms();
+  counts_.postingRuns = s.postings->runs();
+
+  s.info["topic_count"] = std::to_string(s.topicCount);
+  s.info["contents"] = std::to_string(s.topicCount == 0 ? 0 : std::min(contentsTopic, s.topicCount - 1));
+  s.info["ft_positions"] = "1";
+  s.info["ft_stemming"] = s.settings.stemming ? "1" : "0";
+  Statement insertInfo(db, "INSERT OR REPLACE INTO title_info VALUES(?,?)");
+  for (const auto& [key, value] : s.info) {
+    if (!insertInfo.Bind(1, key).Bind(2, value).Run()) return s.Fail("title information");
+  }
+  // Statements must be finalised before the connection can close.
+  for (Statement* statement : {&insertStyle, &insertBrowse, &insertKeyword, &insertType,
+                               &insertStop, &insertInfo, &s.insertTopic, &s.insertContext,
+                               &s.insertMember, &s.insertTopicKeyword}) {
+    *statement = Statement();
+  }
+  s.postings.reset();
+  if (!Execute(db, "COMMIT")) return s.Fail("commit");
+  if (sqlite3_close(s.db.release()) != SQLITE_OK) {
+    return Failure(TitleError::WriteFailed, "the title file could not be closed");
+  }
+  return {};
+}
+
+}  // namespace titlefile

@@ -1,0 +1,306 @@
+#include "paragraph_box.h"
+
+#include <QFontMetricsF>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+
+namespace topiclayout {
+namespace {
+
+Qt::Alignment AlignmentOf(rtf::Alignment alignment) {
+  switch (alignment) {
+    case rtf::Alignment::Center:
+      return Qt::AlignHCenter;
+    case rtf::Alignment::Right:
+      return Qt::AlignRight;
+    case rtf::Alignment::Justify:
+      return Qt::AlignJustify;
+    default:
+      return Qt::AlignLeft;
+  }
+}
+
+QTextOption::TabType TabTypeOf(rtf::TabKind kind) {
+  switch (kind) {
+    case rtf::TabKind::Center:
+      return QTextOption::CenterTab;
+    case rtf::TabKind::Right:
+      return QTextOption::RightTab;
+    case rtf::TabKind::Decimal:
+      return QTextOption::DelimiterTab;
+    default:
+      return QTextOption::LeftTab;
+  }
+}
+
+}  // namespace
+
+QColor ShadingColor(const titlefile::ShadingSpec& shading) {
+  const bool hasBackground = shading.background != titlefile::kAutoColor;
+  if (shading.percent <= 0) return hasBackground ? ColorFromRgb(shading.background) : QColor();
+  const QColor back = hasBackground ? ColorFromRgb(shading.background) : QColor(Qt::white);
+  const QColor fore = shading.foreground != titlefile::kAutoColor ? ColorFromRgb(shading.foreground)
+                                                                  : QColor(Qt::black);
+  const double f = std::clamp(shading.percent, 0, 10000) / 10000.0;
+  return QColor::fromRgbF(back.redF() * (1 - f) + fore.redF() * f,
+                          back.greenF() * (1 - f) + fore.greenF() * f,
+                          back.blueF() * (1 - f) + fore.blueF() * f);
+}
+
+QPen BorderPen(const titlefile::BorderSpec& border, const TextFormatter& formatter) {
+  QPen pen(border.color != titlefile::kAutoColor ? ColorFromRgb(border.color) : QColor(Qt::black));
+  pen.setWidthF(std::max(1.0, formatter.TwipsToPixels(border.width)));
+  pen.setCapStyle(Qt::FlatCap);
+  if (border.style == rtf::BorderStyle::Dotted) pen.setStyle(Qt::DotLine);
+  if (border.style == rtf::BorderStyle::Dashed) pen.setStyle(Qt::DashLine);
+  if (border.style == rtf::BorderStyle::Thick) pen.setWidthF(std::max(2.0, pen.widthF()));
+  return pen;
+}
+
+ParagraphBox::ParagraphBox(PreparedParagraph prepared, const titlefile::ParagraphLayout& layout,
+                           const TextFormatter& formatter, double columnWidth)
+    : prepared_(std::move(prepared)) {
+  const double left = formatter.TwipsToPixels(layout.leftIndent);
+  const double right = formatter.TwipsToPixels(layout.rightIndent);
+  const double first = formatter.TwipsToPixels(layout.firstLineIndent);
+  const double before = std::max(0.0, formatter.TwipsToPixels(layout.spaceBefore));
+  const double after = std::max(0.0, formatter.TwipsToPixels(layout.spaceAfter));
+  const double available = std::max(1.0, columnWidth - left - right);
+
+  layout_ = std::make_unique<QTextLayout>(prepared_.text, prepared_.baseFont);
+  layout_->setCacheEnabled(true);
+  layout_->setFormats(prepared_.formats);
+  QTextOption option(AlignmentOf(layout.alignment));
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setTabStopDistance(formatter.TwipsToPixels(720));
+  QList<QTextOption::Tab> tabs;
+  for (const rtf::TabStop& stop : layout.tabs) {
+    if (stop.kind == rtf::TabKind::Bar) continue;
+    QTextOption::Tab tab(formatter.TwipsToPixels(stop.position), TabTypeOf(stop.kind),
+                         stop.kind == rtf::TabKind::Decimal ? QChar('.') : QChar());
+    tabs.append(tab);
+  }
+  option.setTabs(tabs);
+  layout_->setTextOption(option);
+
+  const double topInset = layout.borderTop.style != rtf::BorderStyle::None
+                              ? formatter.TwipsToPixels(layout.borderTop.space) +
+                                    formatter.TwipsToPixels(layout.borderTop.width)
+                              : 0.0;
+  const double bottomInset = layout.borderBottom.style != rtf::BorderStyle::None
+                                 ? formatter.TwipsToPixels(layout.borderBottom.space) +
+                                       formatter.TwipsToPixels(layout.borderBottom.width)
+                                 : 0.0;
+  double y = before + topInset;
+  const double spacing = std::abs(formatter.TwipsToPixels(layout.lineSpacing));
+  layout_->beginLayout();
+  for (int index = 0;; ++index) {
+    QTextLine line = layout_->createLine();
+    if (!line.isValid()) break;
+    const double indent = index == 0 ? left + first : left;
+    line.setLineWidth(std::max(1.0, index == 0 ? available - first : available));
+    line.setPosition(QPointF(std::max(0.0, indent), y));
+    double height = line.height();
+    if (layout.lineSpacingMultiple && layout.lineSpacing > 0) {
+      height = height * layout.lineSpacing / 240.0;
+    } else if (layout.lineSpacing > 0) {
+      height = std::max(height, spacing);
+    } else if (layout.lineSpacing < 0) {
+      height = spacing;
+    }
+    lines_.push_back({y, y + height});
+    y += height;
+  }
+  layout_->endLayout();
+  for (int i = 0; i < lineCount(); ++i) rightExtent_ = std::max(rightExtent_, LineRect(i).right());
+  height_ = y + bottomInset + after;
+  if (!lines_.empty()) {
+    lines_.front().bandTop = 0;
+    lines_.back().bandBottom = height_;
+  }
+
+  frame_ = QRectF(left, before, std::max(0.0, columnWidth - left - right),
+                  std::max(0.0, height_ - before - after));
+  shading_ = ShadingColor(layout.shading);
+  auto addBorder = [&](const titlefile::BorderSpec& border, QLineF line) {
+    if (border.style == rtf::BorderStyle::None) return;
+    borders_.push_back({line, BorderPen(border, formatter)});
+  };
+  addBorder(layout.borderTop, QLineF(frame_.topLeft(), frame_.topRight()));
+  addBorder(layout.borderBottom, QLineF(frame_.bottomLeft(), frame_.bottomRight()));
+  addBorder(layout.borderLeft, QLineF(frame_.topLeft(), frame_.bottomLeft()));
+  addBorder(layout.borderRight, QLineF(frame_.topRight(), frame_.bottomRight()));
+  if (!borders_.empty() || shading_.isValid())
+    rightExtent_ = std::max(rightExtent_, frame_.right());
+}
+
+ParagraphBox::ParagraphBox(ParagraphBox&&) noexcept = default;
+ParagraphBox& ParagraphBox::operator=(ParagraphBox&&) noexcept = default;
+ParagraphBox::~ParagraphBox() = default;
+
+int ParagraphBox::LineStart(int line) const { return layout_->lineAt(line).textStart(); }
+
+int ParagraphBox::LineEnd(int line) const {
+  const QTextLine l = layout_->lineAt(line);
+  return l.textStart() + l.textLength();
+}
+
+QRectF ParagraphBox::LineRect(int line) const {
+  const QTextLine l = layout_->lineAt(line);
+  const double x1 = l.cursorToX(l.textStart());
+  const double x2 = l.cursorToX(l.textStart() + l.textLength());
+  return QRectF(std::min(x1, x2), l.y(), std::abs(x2 - x1), l.height());
+}
+
+int ParagraphBox::LineOfCursor(int cursor) const {
+  for (int i = lineCount() - 1; i > 0; --i) {
+    if (cursor >= LineStart(i)) return i;
+  }
+  return 0;
+}
+
+int ParagraphBox::LineAtY(double y) const {
+  if (lines_.empty()) return -1;
+  auto it = std::upper_bound(lines_.begin(), lines_.end(), y, [](double value, const Line& line) {
+    return value < line.bandBottom;
+  });
+  if (it == lines_.end()) return lineCount() - 1;
+  return static_cast<int>(it - lines_.begin());
+}
+
+int ParagraphBox::CursorAt(QPointF point) const {
+  const int line = LineAtY(point.y());
+  if (line < 0) return 0;
+  const QTextLine l = layout_->lineAt(line);
+  int cursor = l.xToCursor(point.x(), QTextLine::CursorBetweenCharacters);
+  // The break at the end of a wrapped line belongs to the line, but a cursor after it would
+  // show on the next one.
+  const int end = LineEnd(line);
+  if (line + 1 < lineCount() && cursor >= end && end > l.textStart()) cursor = end - 1;
+  return std::clamp(cursor, 0, textLength());
+}
+
+double ParagraphBox::CursorX(int cursor) const {
+  const QTextLine l = layout_->lineAt(LineOfCursor(cursor));
+  return l.cursorToX(std::clamp(cursor, 0, textLength()));
+}
+
+QRectF ParagraphBox::CursorRect(int cursor) const {
+  const QTextLine l = layout_->lineAt(LineOfCursor(cursor));
+  return QRectF(l.cursorToX(std::clamp(cursor, 0, textLength())), l.y(), 1, l.height());
+}
+
+bool ParagraphBox::IsOnText(QPointF point) const {
+  const int line = LineAtY(point.y());
+  if (line < 0 || point.y() < 0 || point.y() >= height_) return false;
+  const QRectF rect = LineRect(line);
+  return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() &&
+         point.y() < rect.bottom();
+}
+
+int ParagraphBox::CharAt(QPointF point) const {
+  if (!IsOnText(point)) return -1;
+  const int line = LineAtY(point.y());
+  const QTextLine l = layout_->lineAt(line);
+  const int cursor = l.xToCursor(point.x(), QTextLine::CursorOnCharacter);
+  return std::clamp(cursor, LineStart(line), std::max(LineStart(line), LineEnd(line) - 1));
+}
+
+std::vector<QRectF> ParagraphBox::RangeRects(int start, int end) const {
+  std::vector<QRectF> rects;
+  start = std::clamp(start, 0, textLength());
+  end = std::clamp(end, 0, textLength());
+  for (int i = 0; i < lineCount() && start < end; ++i) {
+    const int lineStart = LineStart(i);
+    const int lineEnd = LineEnd(i);
+    const int from = std::max(start, lineStart);
+    const int to = std::min(end, lineEnd);
+    if (from >= to) continue;
+    const QTextLine l = layout_->lineAt(i);
+    const double x1 = l.cursorToX(from);
+    const double x2 = l.cursorToX(to);
+    rects.emplace_back(std::min(x1, x2), l.y(), std::abs(x2 - x1), l.height());
+  }
+  return rects;
+}
+
+int ParagraphBox::HotspotAtCursor(int cursor) const {
+  for (const HotspotRun& run : prepared_.hotspots) {
+    if (cursor >= run.start && cursor < run.end) return run.hotspot;
+  }
+  return -1;
+}
+
+QRectF ParagraphBox::ObjectRect(const InlineObject& object) const {
+  const QTextLine l = layout_->lineAt(LineOfCursor(object.position));
+  const double x = l.cursorToX(object.position);
+  const double baseline = l.y() + l.ascent();
+  return QRectF(x, baseline - object.size.height(), object.size.width(), object.size.height());
+}
+
+const InlineObject* ParagraphBox::ObjectAt(QPointF point) const {
+  for (const InlineObject& object : prepared_.objects) {
+    if (ObjectRect(object).contains(point)) return &object;
+  }
+  return nullptr;
+}
+
+void ParagraphBox::DrawDecoration(QPainter& painter, QPointF origin) const {
+  if (shading_.isValid()) painter.fillRect(frame_.translated(origin), shading_);
+  for (const Edge& edge : borders_) {
+    painter.setPen(edge.pen);
+    painter.drawLine(edge.line.translated(origin));
+  }
+}
+
+void ParagraphBox::Draw(QPainter& painter, QPointF origin, const ParagraphPaint& paint) const {
+  DrawDecoration(painter, origin);
+  const PaintSettings& settings = *paint.settings;
+  if (settings.highlightHotspots) {
+    for (const HotspotRun& run : prepared_.hotspots) {
+      for (const QRectF& rect : RangeRects(run.start, run.end)) {
+        painter.fillRect(rect.translated(origin), settings.hotspotHighlight);
+      }
+    }
+  }
+  QList<QTextLayout::FormatRange> selections;
+  const int from = std::clamp(paint.selectionStart, 0, textLength());
+  const int to = std::clamp(paint.selectionEnd, 0, textLength());
+  if (from < to) {
+    QTextCharFormat format;
+    format.setBackground(settings.selectionBackground);
+    format.setForeground(settings.selectionText);
+    selections.append({from, to - from, format});
+  }
+  layout_->draw(&painter, origin, selections);
+  for (const InlineObject& object : prepared_.objects) {
+    const QRectF rect = ObjectRect(object).translated(origin);
+    if (!object.image.isNull()) {
+      painter.drawImage(rect, object.image);
+    } else {
+      painter.setPen(QPen(QColor(128, 128, 128), 1));
+      painter.setBrush(object.kind == InlineObject::Kind::EmbeddedWindow ? QColor(232, 238, 248)
+                                                                         : QColor(224, 224, 224));
+      painter.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+      painter.setBrush(Qt::NoBrush);
+    }
+    if (object.position >= from && object.position < to) {
+      QColor veil = settings.selectionBackground;
+      veil.setAlpha(128);
+      painter.fillRect(rect, veil);
+    }
+  }
+  if (paint.focusHotspot >= 0) {
+    QPen pen(settings.selectionBackground, 1, Qt::DotLine);
+    painter.setPen(pen);
+    for (const HotspotRun& run : prepared_.hotspots) {
+      if (run.hotspot != paint.focusHotspot) continue;
+      for (const QRectF& rect : RangeRects(run.start, run.end)) {
+        painter.drawRect(rect.translated(origin).adjusted(0.5, 0.5, -0.5, -0.5));
+      }
+    }
+  }
+}
+
+}  // namespace topiclayout

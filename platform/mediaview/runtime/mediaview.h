@@ -1,0 +1,251 @@
+// The title runtime: the routines the players call to open compiled titles, find topics, and lay
+// out, paint, scroll, select, hit-test and copy topics in their windows. This is the only header
+// a player includes. Built on the title file reader (platform/mediaview/format), the topic
+// layout (platform/mediaview/layout), Qt Gui for painting and Qt Widgets for the window a
+// display object shows in.
+//
+// Conventions, as the players rely on them:
+//  - Handles are opaque; 0 (nullptr) means failure. A handle that was closed or deleted, or was
+//    never returned, is refused like 0: every routine then returns its failure value.
+//  - Routines named f... return nonzero on success; h... and lp... return a handle or an owning
+//    value (absent on failure); va.../addr... return an address, -1 for none.
+//  - A trailing MVError* (may be null) receives the error number (0 = none) and a text.
+//  - Addresses name a topic (see platform/mediaview/format/address.h); region 1 is the
+//    scrolling region, 0 the non-scrolling region; a position is a character offset in a region.
+//  - Colours are Windows RGB values (red in the low byte).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+class QRect;
+class QWidget;
+
+struct MVTitle;  // an open title
+struct MV;       // a display object: one region of one topic in one window
+
+using HTITLE = MVTitle*;
+using LPMV = MV*;
+using VA = std::int32_t;    // topic address; -1 none
+using ADDR = std::int32_t;  // browse address; -1 none
+inline constexpr VA vaNil = -1;
+
+// ---- errors
+
+enum MVErrorNumber : std::uint16_t {
+  kMVErrorNone = 0,
+  kMVErrorCannotAccess = 1021,   // a driver-addressed name names nothing the driver finds
+  kMVErrorCannotUse = 1022,      // no window and no rectangle to lay out in
+  kMVErrorCannotDisplay = 1023,  // the topic has no such region, or no topic is set
+  kMVErrorWrongType = 2007,      // not a compiled title, or another version
+  kMVErrorReadFailed = 2013,     // the title file is damaged
+  kMVErrorStopped = 2014,        // the yield callback stopped the operation
+  kMVErrorInvalidValue = 2015,   // a bad handle, address, record size or argument
+  kMVErrorFileNotFound = 2023,
+  kMVErrorCannotOpen = 2031,
+};
+
+struct MVError {
+  std::uint16_t number = kMVErrorNone;  // first field: the error number
+  std::string text;
+};
+
+// ---- small records
+
+struct MVPoint {  // sizes and scroll amounts are (x, y) pairs
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+// A device context: where painting goes. With only a device, the runtime opens a painter on it
+// for the call.
+struct DC {
+  QPainter* painter = nullptr;
+  QPaintDevice* device = nullptr;
+};
+
+// What is under a point. size: the caller sets kMVPointInfoSize.
+inline constexpr std::int32_t kMVPointInfoSize = 28;
+enum MVPointKind : std::int32_t {
+  kMVPointText = 0,
+  kMVPointHotspot = 1,
+  kMVPointPicture = 2,
+  kMVPointEmbeddedWindow = 3,
+  kMVPointNothing = 4
+};
+struct MVPointInfo {
+  std::int32_t size = kMVPointInfoSize;
+  VA address = vaNil;                   // the topic shown
+  std::int32_t kind = kMVPointNothing;  // third field: 0 when text is under the point
+  std::int32_t offset = -1;             // nearest character boundary in the region
+  std::int32_t region = 0;
+  std::int32_t line = -1;     // scroll line under the point
+  std::int32_t hotspot = -1;  // index of the hotspot in the region, -1 none
+};
+
+// A hotspot. size: the caller sets kMVHotspotRecordSize. For the text, the caller gives a buffer
+// and its size; the runtime writes the zero-terminated text (the command for kind 0, the target
+// context string otherwise), cut to fit, and always reports the size it needs.
+inline constexpr std::int32_t kMVHotspotRecordSize = 40;
+enum MVHotspotKind : std::int32_t {
+  kMVHotspotCommand = 0,
+  kMVHotspotJump = 1,
+  kMVHotspotPopup = 2
+};
+struct HotspotRecord {
+  std::int32_t size = kMVHotspotRecordSize;
+  std::int32_t left = 0;  // the hotspot's rectangle on the line under the point, window
+  std::int32_t top = 0;   // coordinates; right and bottom are exclusive
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  std::uint32_t hash = 0;  // target context string's hash (jumps and popups)
+  std::int32_t bufferSize = 0;
+  std::int32_t neededSize = 0;
+  char* buffer = nullptr;
+  std::int32_t kind = kMVHotspotJump;
+};
+
+// The selection: where it starts (address and offset) and ends.
+struct MVSelection {
+  VA address = vaNil;
+  std::int32_t offset = 0;
+  std::int32_t endOffset = 0;
+  std::int32_t region = 0;
+};
+
+// The place a display object shows, as fMVSetAddress takes it back.
+struct MVAddress {
+  VA address = vaNil;
+  std::int32_t region = 0;
+  std::int32_t position = 0;
+};
+
+// A copy: clipboard items in order (format as a MIME type, data as bytes).
+struct MVClipboardItem {
+  std::string format;  // "text/plain" (UTF-8), "text/html", "text/rtf"
+  std::string data;
+};
+struct MVCopyBlock {
+  std::vector<MVClipboardItem> items;
+};
+
+// Called during long operations (opening a title, searching); nonzero stops the operation.
+using MVYieldCallback = std::function<std::int32_t(std::int32_t phase)>;
+// Called with the registered data and three values by what sits in a topic (embedded windows).
+using MVHotspotCallback =
+    std::function<void(void* data, std::int32_t a, std::int32_t b, std::int32_t c)>;
+
+// ---- runtime
+void MVSetInstance(void* instance);
+// Closes every title and display object still open.
+void MVTerminate(void* instance);
+
+// ---- titles
+// name: a title file path, or a driver-addressed name ":N[NAME0" (see nMVTitleAddDriver).
+HTITLE hMVTitleOpenEx(const char* name, MVYieldCallback yield, MVError* error = nullptr);
+void MVTitleClose(HTITLE title);
+// Items: 1 title name (-1 when it has none, else its length), 11 topic count, 13 n-th group
+// entry ("id.GRP \"Name\" "; -1 past the end), 14 n-th keyword index (its character, the name in
+// the buffer; 0 past the end), 102 title of topic number param (-1 when none).
+// param: n * 65536 + buffer size (102: the topic number). The buffer span bounds every write.
+std::int32_t lMVTitleGetInfo(HTITLE title, std::int32_t item, std::int32_t param,
+                             std::span<char> buffer = {});
+// (title, 0, 1) starts and (title, 0, 0) ends a bracket of layout work; title may be 0.
+void MVTitleNotifyLayout(HTITLE title, std::int32_t reserved, std::int32_t starting);
+// Registers a title driver by name; returns its number (0 = unknown driver). The one driver,
+// "MVTTL14C.DLL", resolves ":N[NAME0" to the title file NAME.M14 found (letter case ignored) in
+// the current directory or else in the running program's directory; NAME may not hold a path.
+std::int32_t nMVTitleAddDriver(const char* driverName);
+
+// ---- addresses
+VA vaMVGetContents(HTITLE title);
+VA vaMVConvertHash(HTITLE title, std::uint32_t hash);
+VA vaMVConvertContextString(HTITLE title, const char* context);
+VA vaMVConvertTopicNumber(HTITLE title, std::int32_t topicNumber);
+VA vaMVConvertAddr(HTITLE title, ADDR address);
+ADDR addrMVGetNext(LPMV object);  // browse neighbours of the topic shown
+ADDR addrMVGetPrev(LPMV object);
+
+// ---- display objects
+LPMV lpMVNew(HTITLE title, MVError* error = nullptr);
+// A new object with the same title, topic, place and appearance (no window).
+LPMV lpMVDuplicate(LPMV object, MVError* error = nullptr);
+bool fMVSetWindow(LPMV object, QWidget* window, MVError* error = nullptr);
+QWidget* hwndMVGetWindow(LPMV object);
+void MVDelete(LPMV object);
+bool fMVSetTitle(LPMV object, HTITLE title, std::int32_t reserved = 0, MVError* error = nullptr);
+// Shows the topic's region at a position. Fails (kMVErrorCannotDisplay) when the topic lacks
+// that region; the topic is then still the object's (names, neighbours, fMVHasSR/NSR).
+bool fMVSetAddress(LPMV object, VA address, std::int32_t region, std::int32_t position,
+                   MVError* error = nullptr);
+MVAddress MVGetAddress(LPMV object);
+bool fMVHasSR(LPMV object);
+bool fMVHasNSR(LPMV object);
+HTITLE hMVGetTitle(LPMV object, std::int32_t reserved = 0);
+std::int32_t lMVTopicNumber(LPMV object);            // -1 when no topic is set
+std::optional<std::string> hMVGetName(LPMV object);  // the topic's title; absent when none
+std::optional<std::string> hMVGetData(LPMV object);  // its page-entry string; absent when none
+void MVActivate(LPMV object, std::int32_t activate);
+
+// ---- layout and painting
+// Lays the region out at the rectangle's size, or at the window's size when rect is null.
+bool fMVRealize(LPMV object, const QRect* rect, MVError* error = nullptr);
+void MVUnrealize(LPMV object);
+bool fMVApplyToDC(LPMV object, const DC& dc, const QRect* update, MVError* error = nullptr);
+MVPoint ptMVGetSize(LPMV object);         // laid-out size
+MVPoint ptMVGetScrollSizes(LPMV object);  // (largest x offset in pixels, largest top line)
+MVPoint ptMVEstimateSize(LPMV object);    // whole size, the part not laid out estimated
+// Scroll codes: 0 line up, 1 line down, 2 page up, 3 page down, 4 to the thumb position,
+// 6 top, 7 bottom. Returns the new position; amount is how far the picture moved, the bands
+// what then needs painting at the top and the bottom of the window.
+std::int32_t yMVScrollY(LPMV object, MVPoint* amount, std::int32_t* topBand,
+                        std::int32_t* bottomBand, std::int32_t code, std::int32_t thumb,
+                        MVError* error = nullptr);
+std::int32_t xMVScrollX(LPMV object, MVPoint* amount, std::int32_t code, std::int32_t thumb,
+                        MVError* error = nullptr);
+std::int32_t yMVGetYScrollPos(LPMV object);
+std::int32_t xMVGetXScrollPos(LPMV object);
+void MVHidePartialLines(LPMV object, std::int32_t hide);
+void MVSetBkColor(LPMV object, std::uint32_t color);
+void MVSetTextColor(LPMV object, std::uint32_t color);
+void MVSetSelectionColor(LPMV object, std::int32_t flags, std::uint32_t textColor,
+                         std::uint32_t backgroundColor);
+// Text whose magnified size is above the boundary (tenths of a point) is kerned.
+void MVSetKerningBoundary(LPMV object, std::int32_t boundary);
+std::int32_t iMVGetKerningBoundary(LPMV object);
+bool fMVSetMagnifier(LPMV object, std::int32_t percent, MVError* error = nullptr);  // 1..1000
+std::int32_t iMVGetMagnifier(LPMV object);
+bool fMVHighlightHotspots(LPMV object, std::int32_t on, MVError* error = nullptr);
+bool fMVAllowEWSelection(LPMV object, std::int32_t allow);
+
+// ---- input (points in window coordinates)
+// Fills the point record (when given) and returns true when a hotspot is under the point, then
+// also filling the hotspot record (when given).
+bool fMVGetPointInfo(LPMV object, std::int32_t x, std::int32_t y, MVPointInfo* point,
+                     HotspotRecord* hotspot, MVError* error = nullptr);
+// unit 1 character, 2 word, 5 the whole region; phase 0 starts, 1 extends.
+void MVSelectPoint(LPMV object, std::int32_t unit, std::int32_t x, std::int32_t y,
+                   std::int32_t phase, MVError* error = nullptr);
+// code 2 up, 3 down, 4 left, 5 right, 6 line start, 7 line end; with shift the selection grows.
+void MVSelectKey(LPMV object, std::int32_t code, std::int32_t shift, MVError* error = nullptr);
+bool fMVClearSelection(LPMV object, MVError* error = nullptr);
+bool fMVIsSelected(LPMV object);
+bool fMVGetSelection(LPMV object, MVSelection* selection, MVError* error = nullptr);
+// Moves the hotspot focus to the next (forward nonzero) or previous hotspot, wrapping around.
+bool fMVMoveFocus(LPMV object, std::int32_t forward, MVError* error = nullptr);
+bool fMVFocusInfo(LPMV object, HotspotRecord* hotspot, MVError* error = nullptr);
+bool fMVSetHotspotCallback(LPMV object, MVHotspotCallback callback, void* data,
+                           MVError* error = nullptr);
+
+// ---- copy
+// what 1: the selection in every format (plain text, HTML, RTF); absent when nothing is selected.
+std::optional<MVCopyBlock> hMVCopyAdvanced(LPMV object, std::int32_t what,
+                                           std::int32_t reserved = 0, MVError* error = nullptr);
+// The plain text of the whole region shown.
+std::optional<std::string> hMVCopyMedia(LPMV object, MVError* error = nullptr);

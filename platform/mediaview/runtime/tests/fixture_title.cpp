@@ -1,0 +1,67 @@
+#include "fixture_title.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace mvtest {
+
+void EnsureApplication() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "mediaview_tests";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+  QFont font("DejaVu Sans");
+  font.setPixelSize(13);
+  QApplication::setFont(font);
+}
+
+std::string ScratchDirectory() {
+  static QTemporaryDir directory;
+  return directory.path().toStdString();
+}
+
+namespace {
+
+struct Compiled {
+  std::string path;
+  std::string log;
+};
+
+Compiled Compile() {
+  Compiled result;
+  const QString work = QString::fromStdString(ScratchDirectory()) + "/fixture";
+  QDir().mkpath(work);
+  const QDir source(RUNTIME_TEST_DATA "/fixture");
+  for (const QString& file : source.entryList(QDir::Files)) {
+    QFile::copy(source.filePath(file), work + "/" + file);
+  }
+  QProcess compiler;
+  compiler.setWorkingDirectory(work);
+  compiler.start(SUITE_PROGRAM_DIR "/MVCC14N.EXE", {work + "/Fixture.MVP"});
+  if (!compiler.waitForFinished(120000)) {
+    result.log = "MVCC14N.EXE did not run: " + compiler.errorString().toStdString();
+    return result;
+  }
+  QFile log(work + "/Fixture.LOG");
+  if (log.open(QIODevice::ReadOnly)) result.log = log.readAll().toStdString();
+  result.log += compiler.readAllStandardOutput().toStdString();
+  result.log += compiler.readAllStandardError().toStdString();
+  if (QFile::exists(work + "/Fixture.M14")) result.path = (work + "/Fixture.M14").toStdString();
+  return result;
+}
+
+}  // namespace
+
+std::string FixtureTitlePath(std::string* log) {
+  static const Compiled compiled = Compile();
+  if (log) *log = compiled.log;
+  return compiled.path;
+}
+
+}  // namespace mvtest

@@ -1,0 +1,15 @@
+// The fixture title: compiled from tests/data/fixture by MVCC14N.EXE once per test run, and a
+// QApplication for the windows and fonts the runtime needs.
+#pragma once
+
+#include <string>
+
+namespace mvtest {
+
+void EnsureApplication();
+// Full path of the compiled Fixture.M14; empty (with the compiler's log in *log) on failure.
+std::string FixtureTitlePath(std::string* log = nullptr);
+// A scratch directory that lives as long as the test program.
+std::string ScratchDirectory();
+
+}  // namespace mvtest

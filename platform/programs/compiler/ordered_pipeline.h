@@ -1,0 +1,84 @@
+// Runs a job for items 0 … n-1 on worker threads and hands the results out in item order, with
+// at most `window` results waiting, so memory stays bounded however many items there are. The
+// consumer (the one thread that calls Take) sees results exactly as a serial loop would.
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace compiler {
+
+template <typename Result>
+class OrderedPipeline {
+ public:
+  OrderedPipeline(std::size_t count, std::size_t threads, std::size_t window,
+                  std::function<Result(std::size_t)> job)
+      : count_(count), window_(std::max<std::size_t>(window, 1)), job_(std::move(job)) {
+    for (std::size_t t = 0; t < std::max<std::size_t>(threads, 1); ++t) {
+      workers_.emplace_back([this] { Work(); });
+    }
+  }
+  ~OrderedPipeline() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    space_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+  OrderedPipeline(const OrderedPipeline&) = delete;
+  OrderedPipeline& operator=(const OrderedPipeline&) = delete;
+
+  // The result of the next item in order; call at most `count` times.
+  Result Take() {
+    std::unique_lock lock(mutex_);
+    ready_changed_.wait(lock, [&] { return ready_.count(taken_) > 0; });
+    Result result = std::move(ready_.at(taken_));
+    ready_.erase(taken_++);
+    lock.unlock();
+    space_.notify_one();
+    return result;
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      std::size_t item;
+      {
+        std::unique_lock lock(mutex_);
+        space_.wait(lock, [&] { return stopping_ || next_ >= count_ || next_ < taken_ + window_; });
+        if (stopping_ || next_ >= count_) return;
+        item = next_++;
+      }
+      Result result = job_(item);
+      bool wanted;
+      {
+        std::lock_guard lock(mutex_);
+        wanted = item == taken_;
+        ready_.emplace(item, std::move(result));
+      }
+      // Only the result the consumer waits for is worth waking it.
+      if (wanted) ready_changed_.notify_one();
+    }
+  }
+
+  const std::size_t count_;
+  const std::size_t window_;
+  std::function<Result(std::size_t)> job_;
+  std::mutex mutex_;
+  std::condition_variable ready_changed_;  // the consumer waits here
+  std::condition_variable space_;          // workers wait here for room in the window
+  std::map<std::size_t, Result> ready_;
+  std::size_t next_ = 0;
+  std::size_t taken_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace compiler

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/mediaview/format/address.h"
+#include "platform/mediaview/format/context_hash.h"
+#include "platform/mediaview/format/title_reader.h"
+#include "problem_numbers.h"
+#include "title_compiler.h"
+
+namespace compiler {
+namespace {
+
+namespace fs = std::filesystem;
+using titlefile::RegionKind;
+using titlefile::TitleReader;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class CompileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("compiler_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path CopyFixture(const std::string& name) {
+    fs::copy(fs::path(SUITE_TEST_DATA_DIR) / name, dir_, fs::copy_options::recursive);
+    return dir_;
+  }
+
+  std::unique_ptr<TitleReader> Open(const fs::path& path) {
+    auto reader = TitleReader::Open(path.string());
+    EXPECT_TRUE(reader.ok()) << reader.status.message;
+    return reader.ok() ? std::move(*reader) : nullptr;
+  }
+
+  std::uint32_t TopicOf(const TitleReader& reader, const std::string& context) {
+    const auto topic = reader.TopicByContext(context);
+    EXPECT_TRUE(topic) << context;
+    return topic.value_or(0);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CompileTest, GoldenProjectGivesEveryTable) {
+  CopyFixture("golden");
+  const CompileResult result = CompileTitle(dir_ / "Guide.MVP");
+  const std::string log = ReadText(dir_ / "Guide.LOG");
+  ASSERT_TRUE(result.written) << log;
+  EXPECT_EQ(result.errors, 0) << log;
+  EXPECT_EQ(result.titlePath, dir_ / "Guide.M14");
+  EXPECT_NE(log.find("Topics: 5"), std::string::npos) << log;
+  EXPECT_NE(log.find("Time taken: "), std::string::npos) << log;
+
+  auto title = Open(result.titlePath);
+  ASSERT_TRUE(title);
+  EXPECT_TRUE(title->CheckAll().ok());
+  EXPECT_EQ(title->Name(), "Guide");
+  EXPECT_EQ(title->TopicCount(), 5u);
+  const std::uint32_t home = TopicOf(*title, "home");
+  const std::uint32_t intro = TopicOf(*title, "intro");
+  const std::uint32_t details = TopicOf(*title, "DETAILS");
+  EXPECT_EQ(title->ContentsTopic(), home);
+  TopicOf(*title, "__12_3");
+
+  // Groups as both players read item 13, keyword indexes as item 14.
+  EXPECT_EQ(title->GroupInfoEntry(0), "_1.GRP \"Chapter One\" ");
+  EXPECT_EQ(title->GroupInfoEntry(1), "2.GRP \"Search Group Two\" ");
+  EXPECT_EQ(title->GroupTopics("2").value, std::vector<std::uint32_t>{intro});
+  EXPECT_EQ(title->GroupTopics("5").value, std::vector<std::uint32_t>{intro});
+  ASSERT_EQ(title->KeywordIndexes().size(), 2u);
+  EXPECT_EQ(title->KeywordIndexes()[1].character, 'A');
+  EXPECT_EQ(title->KeywordIndexes()[1].name, "Authors");
+
+  // Browse order: home (00005) then details (00010).
+  EXPECT_EQ(title->Topic(home)->browseNext, details);
+  EXPECT_EQ(title->Topic(details)->browsePrev, home);
+  EXPECT_EQ(title->Topic(details)->browseNext, std::nullopt);
+
+  // Topic strings.
+  auto page = title->Topic(home);
+  ASSERT_TRUE(page.ok());
+  EXPECT_EQ(page->title, "Home Page");
+  EXPECT_EQ(page->entry, "1;intro,&HC0FFFF;X;Y");
+  EXPECT_EQ(page->hash, titlefile::ContextHash("HOME"));
+  EXPECT_EQ(page->source, "__Pages.RTF");
+  EXPECT_EQ(title->Topic(intro)->entry, "@home");
+  EXPECT_EQ(title->TopicTitle(details).value, "Details");
+
+  // Keywords: word wheels and key indexes.
+  auto wheel = title->OpenWordWheel("|K");
+  ASSERT_TRUE(wheel);
+  ASSERT_EQ(wheel->length, 2u);
+  EXPECT_EQ(title->WordWheelKeyword(*wheel, 0).value, "blue");
+  EXPECT_EQ(title->WordWheelKeyword(*wheel, 1).value, "red");
+  EXPECT_EQ(title->KeyIndexAddresses(*wheel, "red").value,
+            (std::vector<std::uint32_t>{titlefile::AddressOfTopic(std::min(home, details)),
+                                        titlefile::AddressOfTopic(std::max(home, details))}));
+  auto authors = title->OpenWordWheel("|A");
+  ASSERT_TRUE(authors);
+  EXPECT_EQ(title->WordWheelKeyword(*authors, 0).value, "Smith");
+
+  // Regions and hotspots of the richest topic.
+  EXPECT_EQ(title->RegionText(intro, RegionKind::NonScrolling).value, "Introduction\n");
+  auto scrolling = title->LoadRegion(intro, RegionKind::Scrolling);
+  ASSERT_TRUE(scrolling.ok());
+  std::vector<std::pair<titlefile::HotspotKind, std::string>> hotspots;
+  for (const auto& hotspot : scrolling->hotspots) hotspots.emplace_back(hotspot.kind, hotspot.target);
+  const std::vector<std::pair<titlefile::HotspotKind, std::string>> expected = {
+      {titlefile::HotspotKind::Jump, "details"},   {titlefile::HotspotKind::Popup, "term"},
+      {titlefile::HotspotKind::Command, "Next"},   {titlefile::HotspotKind::Command, "details>second"},
+      {titlefile::HotspotKind::Jump, "intro"}};
+  EXPECT_EQ(hotspots, expected);
+  EXPECT_EQ(scrolling->hotspots[0].hash, titlefile::ContextHash("details"));
+  bool picture = false, window = false, table = false;
+  for (const auto& block : scrolling->blocks) {
+    table |= std::holds_alternative<titlefile::TopicTable>(block);
+    if (const auto* paragraph = std::get_if<titlefile::TopicParagraph>(&block)) {
+      for (const auto& piece : paragraph->pieces) {
+        if (const auto* p = std::get_if<titlefile::PictureData>(&piece)) {
+          picture = p->type == rtf::PictureType::Png && p->hotspot == 4 && p->width == 300;
+        }
+        if (const auto* w = std::get_if<titlefile::EmbeddedWindow>(&piece)) {
+          window = w->module == "MVMCI" && w->className == "MCIWnd" && w->data == "clip.avi";
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(picture);
+  EXPECT_TRUE(window);
+  EXPECT_TRUE(table);
+  const std::uint32_t pane = TopicOf(*title, "__12_3");
+  auto paneRegion = title->LoadRegion(pane, RegionKind::NonScrolling);
+  ASSERT_TRUE(paneRegion.ok());
+  ASSERT_EQ(paneRegion->blocks.size(), 1u) << "non-scrolling flag -1 puts the window in the NSR";
+
+  // Baggage by name, as the players open it.
+  EXPECT_EQ(title->Baggage("Document.$$$").value, "");
+  EXPECT_EQ(title->Baggage("__TOC__").value, "Home,home,0\r\nIntroduction,intro,1\r\n");
+  EXPECT_EQ(title->Baggage("logo.png")->size(), fs::file_size(dir_ / "media" / "logo.png"));
+  EXPECT_FALSE(title->Baggage("MAGAZINE.$$$").ok());
+
+  // The full-text index: words by field, typed values from the [FTINDEX] breakers.
+  auto fox = title->Postings("fox");
+  ASSERT_TRUE(fox.ok());
+  ASSERT_EQ(fox->size(), 1u);
+  EXPECT_EQ(fox->front().topic, details);
+  auto heading = title->Postings("introduction");
+  ASSERT_TRUE(heading.ok());
+  ASSERT_EQ(heading->size(), 1u);
+  EXPECT_EQ(heading->front().occurrences.front().field, titlefile::Field::NonScrollingRegion);
+  EXPECT_EQ(title->Postings(titlefile::TypedTermKey(1, 1500))->size(), 1u);
+  EXPECT_EQ(title->Postings(titlefile::TypedTermKey(2, 20240131))->size(), 1u);
+  EXPECT_EQ(title->Postings(titlefile::TypedTermKey(3, 21 * 3600 + 30 * 60))->size(), 1u);
+  EXPECT_EQ(title->DllMap("MVIMG"), "MVMG14W, MVMG14W, MVMG14N, MVMG14N");
+}
+
+TEST_F(CompileTest, LogNamesEveryPlantedFault) {
+  CopyFixture("faults");
+  const CompileResult result = CompileTitle(dir_ / "Faults.MVP");
+  const std::string log = ReadText(dir_ / "Faults.LOG");
+  EXPECT_TRUE(result.written) << "problems are reported, the title is still written\n" << log;
+  struct Expected {
+    int number;
+    const char* text;
+  };
+  const Expected expected[] = {
+      {problem::kUnknownKey, "Faults.MVP(4): warning 4001: unknown key FOO"},
+      {problem::kMissingFile, "Faults.MVP(8): error 2001: missing file Missing.RTF"},
+      {problem::kRtfError, "Broken.RTF: error 2002: RTF error"},
+      {problem::kDuplicateContext, "Again.RTF, topic 1 \"GOOD\": error 2003: duplicate context string \"GOOD\" (first in Good.RTF, topic 0 \"good\")"},
+      {problem::kUnknownTarget, "Good.RTF, topic 0 \"good\": error 2004: jump or popup to unknown context string \"nowhere_topic\""},
+      {problem::kUndeclaredKeywordIndex, "Good.RTF, topic 0 \"good\": error 2005: keyword in an undeclared index (footnote mark Z)"},
+      {problem::kUndeclaredBrowseGroup, "Good.RTF, topic 0 \"good\": error 2006: browse group _9 is not declared"},
+      {problem::kUndeclaredSearchGroup, "Good.RTF, topic 0 \"good\": error 2007: search group 7 is not declared"},
+      {problem::kMissingBaggage, "Faults.MVP(20): error 2008: missing baggage file gone.bmp"},
+      {problem::kUnknownContents, "error 2010: CONTENTS=nowhere names no topic"},
+  };
+  for (const Expected& e : expected) EXPECT_NE(log.find(e.text), std::string::npos) << e.text << "\n" << log;
+  EXPECT_EQ(result.errors, 9) << log;
+
+  // The title holds what was sound: the declared search group kept, the undeclared one dropped.
+  auto title = Open(result.titlePath);
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->TopicCount(), 2u);
+  EXPECT_EQ(title->GroupTopics("2").value, std::vector<std::uint32_t>{0});
+  EXPECT_EQ(title->TopicByContext("GOOD"), 0u);
+}
+
+TEST_F(CompileTest, FailedCompileWritesNoTitleAndKeepsTheOldOne) {
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "Empty.MVP") << "[OPTIONS]\r\nTitle=Empty\r\n[FILES]\r\nNone.RTF\r\n";
+  std::ofstream(dir_ / "Empty.M14") << "older title";
+  const CompileResult result = CompileTitle(dir_ / "Empty.MVP");
+  EXPECT_FALSE(result.written);
+  EXPECT_NE(result.exitStatus(), 0);
+  EXPECT_EQ(ReadText(dir_ / "Empty.M14"), "older title");
+  const std::string log = ReadText(dir_ / "Empty.LOG");
+  EXPECT_NE(log.find("fatal error 1002: the project has no topics"), std::string::npos) << log;
+  EXPECT_NE(log.find("No title written."), std::string::npos) << log;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_NE(entry.path().extension(), ".tmp") << "temporary file left: " << entry.path();
+  }
+
+  const CompileResult missing = CompileTitle(dir_ / "Nothing.MVP");
+  EXPECT_FALSE(missing.written);
+  EXPECT_NE(ReadText(dir_ / "Nothing.LOG").find("fatal error 1001"), std::string::npos);
+}
+
+TEST_F(CompileTest, DamagedInputNeverCrashesTheCompiler) {
+  CopyFixture("golden");
+  // Every prefix of a source file and of the project file still gives a result.
+  const std::string rtf = ReadText(dir_ / "Intro.RTF");
+  const std::string mvp = ReadText(dir_ / "Guide.MVP");
+  for (std::size_t size = 0; size < rtf.size(); size += 37) {
+    std::ofstream(dir_ / "Intro.RTF", std::ios::binary | std::ios::trunc) << rtf.substr(0, size);
+    EXPECT_TRUE(CompileTitle(dir_ / "Guide.MVP").written) << size;
+  }
+  for (std::size_t size = 0; size < mvp.size(); size += 53) {
+    std::ofstream(dir_ / "Guide.MVP", std::ios::binary | std::ios::trunc) << mvp.substr(0, size);
+    const CompileResult result = CompileTitle(dir_ / "Guide.MVP");
+    EXPECT_TRUE(fs::exists(result.logPath)) << size;
+  }
+}
+
+TEST_F(CompileTest, ProgramExitStatusTellsWhetherATitleWasWritten) {
+  CopyFixture("golden");
+  const std::string program = std::string(SUITE_PROGRAM_DIR) + "/MVCC14N.EXE";
+  ASSERT_TRUE(fs::exists(program));
+  const std::string quiet = " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(("\"" + program + "\" \"" + (dir_ / "Guide.MVP").string() + "\"" + quiet).c_str()), 0);
+  EXPECT_TRUE(fs::exists(dir_ / "Guide.M14"));
+  EXPECT_NE(std::system(("\"" + program + "\" \"" + (dir_ / "None.MVP").string() + "\"" + quiet).c_str()), 0);
+}
+
+}  // namespace
+}  // namespace compiler

@@ -1,0 +1,500 @@
+#include "title_compiler.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+
+#include "compile_log.h"
+#include "ordered_pipeline.h"
+#include "mvp_project.h"
+#include "platform/mediaview/format/context_hash.h"
+#include "platform/mediaview/format/title_writer.h"
+#include "platform/mediaview/format/topic_indexer.h"
+#include "platform/rtf/rtf.h"
+#include "problem_numbers.h"
+#include "source_paths.h"
+#include "topic_source.h"
+
+namespace compiler {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t kMaxProjectBytes = 16u << 20;
+constexpr std::size_t kMaxRtfWarningsListed = 5;
+constexpr std::string_view kReservedMarks = "#$!+^";
+
+std::optional<std::string> ReadFile(const fs::path& path, std::uintmax_t limit) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  if (error || size > limit) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
+  return bytes;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// What a worker thread makes of one [FILES] entry; the compile goes on with it in file order.
+struct PreparedTopic {
+  SourceTopic topic;
+  titlefile::TermBatch terms;
+};
+
+struct PreparedFile {
+  enum class Outcome { Missing, Unreadable, RtfError, Compiled };
+  Outcome outcome = Outcome::Missing;
+  std::string error;
+  std::vector<rtf::Diagnostic> warnings;
+  std::uint64_t bytes = 0;
+  StyleTable styles;  // the file's own numbering; the title's is assigned in file order
+  std::vector<PreparedTopic> topics;
+};
+
+PreparedFile PrepareFile(const std::optional<fs::path>& path, const std::vector<std::string>& tags,
+                         const titlefile::IndexSettings& settings) {
+  PreparedFile file;
+  if (!path) return file;
+  const auto bytes = ReadFile(*path, rtf::ReadLimits{}.maxInputBytes);
+  if (!bytes) {
+    file.outcome = PreparedFile::Outcome::Unreadable;
+    return file;
+  }
+  file.bytes = bytes->size();
+  const rtf::ReadResult read = rtf::Read(*bytes);
+  if (!read.ok()) {
+    file.outcome = PreparedFile::Outcome::RtfError;
+    file.error = "RTF error at byte " + std::to_string(read.error->offset) + ": " + read.error->message;
+    return file;
+  }
+  file.outcome = PreparedFile::Outcome::Compiled;
+  file.warnings.assign(read.warnings.begin(),
+                       read.warnings.begin() + static_cast<std::ptrdiff_t>(
+                                                   std::min(read.warnings.size(), kMaxRtfWarningsListed)));
+  titlefile::TopicIndexer indexer(settings);
+  for (SourceTopic& topic : CompileTopics(*read.document, tags, file.styles)) {
+    PreparedTopic& prepared = file.topics.emplace_back();
+    indexer.Index(titlefile::PlainText(topic.nonScrolling), titlefile::PlainText(topic.scrolling),
+                  topic.title, prepared.terms);
+    prepared.topic = std::move(topic);
+  }
+  return file;
+}
+
+void RemapStyles(titlefile::TopicParagraph& paragraph, const std::vector<std::uint32_t>& remap) {
+  paragraph.markStyle = remap[paragraph.markStyle];
+  for (titlefile::Piece& piece : paragraph.pieces) {
+    if (auto* text = std::get_if<titlefile::StyledText>(&piece)) text->style = remap[text->style];
+  }
+}
+
+void RemapStyles(titlefile::Region& region, const std::vector<std::uint32_t>& remap) {
+  for (titlefile::TopicBlock& block : region.blocks) {
+    if (auto* paragraph = std::get_if<titlefile::TopicParagraph>(&block)) {
+      RemapStyles(*paragraph, remap);
+      continue;
+    }
+    for (titlefile::TopicRow& row : std::get<titlefile::TopicTable>(block).rows) {
+      for (titlefile::TopicCell& cell : row.cells) {
+        for (titlefile::TopicParagraph& paragraph : cell.paragraphs) RemapStyles(paragraph, remap);
+      }
+    }
+  }
+}
+
+std::size_t WorkerThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 8);
+}
+
+struct ContextOwner {
+  std::string context;  // as first written
+  std::uint32_t topic = 0;
+  std::string where;
+};
+
+struct PendingTarget {
+  std::string context;
+  std::string hotspotText;
+  std::string where;
+};
+
+// The state of one compile, in the order the steps use it.
+class Compilation {
+ public:
+  Compilation(const fs::path& mvpPath, const CompileOptions& options)
+      : mvpPath_(mvpPath), options_(options), started_(std::chrono::steady_clock::now()) {
+    dir_ = mvpPath.has_parent_path() ? mvpPath.parent_path() : fs::path(".");
+    const std::string base = mvpPath.stem().string();
+    result_.titlePath = dir_ / (base + ".M14");
+    result_.logPath = dir_ / (base + ".LOG");
+    tempPath_ = dir_ / (base + ".M14." + std::to_string(::getpid()) + ".tmp");
+    mvpName_ = mvpPath.filename().string();
+  }
+
+  CompileResult Run() {
+    if (Compile()) {
+      std::error_code error;
+      fs::rename(tempPath_, result_.titlePath, error);
+      if (error) {
+        log_.Add(Severity::Fatal, problem::kCannotWriteTitle, result_.titlePath.string(),
+                 "cannot put the title in place: " + error.message());
+      } else {
+        result_.written = true;
+      }
+    }
+    if (!result_.written) {
+      writer_.reset();
+      std::error_code ignored;
+      fs::remove(tempPath_, ignored);
+    }
+    WriteLog();
+    result_.errors = log_.errors();
+    result_.warnings = log_.warnings();
+    return result_;
+  }
+
+ private:
+  bool Compile() {
+    const auto text = ReadFile(mvpPath_, kMaxProjectBytes);
+    if (!text) {
+      log_.Add(Severity::Fatal, problem::kCannotReadProject, mvpPath_.string(),
+               "cannot read the project file");
+      return false;
+    }
+    project_ = ParseMvp(*text);
+    log_.SetWarningFilter(project_.warningLevel, project_.ignoredWarnings);
+    for (const MvpNote& note : project_.warnings) {
+      log_.Add(Severity::Warning, note.number, MvpWhere(note.line), note.message);
+    }
+    if (!project_.make.empty() && project_.make != "FULL") {
+      log_.Add(Severity::Warning, problem::kUnsupportedOption, mvpName_,
+               "MAKE=" + project_.make + ": every compile is a full one");
+    }
+    root_ = dir_ / HostPath(project_.root);
+    if (!CreateWriter()) return false;
+    if (!CompileFiles()) return false;
+    CheckTargets();
+    if (topics_ == 0) {
+      log_.Add(Severity::Fatal, problem::kNoTopics, mvpName_, "the project has no topics");
+      return false;
+    }
+    AddBaggage();
+    return Finish();
+  }
+
+  std::string MvpWhere(int line) const { return mvpName_ + "(" + std::to_string(line) + ")"; }
+
+  bool CreateWriter() {
+    titlefile::FullTextOptions fullText;
+    fullText.postingBudgetBytes = options_.postingBudgetBytes;
+    for (const MvpDataType& type : project_.dataTypes) {
+      const std::size_t bang = type.function.find('!');
+      const std::string function = bang == std::string::npos ? type.function : type.function.substr(bang + 1);
+      const titlefile::BreakerKind kind = titlefile::BreakerOfFunction(function);
+      if (kind == titlefile::BreakerKind::Unknown) {
+        log_.Add(Severity::Warning, problem::kUnknownBreaker, MvpWhere(type.line),
+                 "unknown word breaker " + type.function + "; data type " +
+                     std::to_string(type.dtype) + " is not indexed");
+      }
+      fullText.types.push_back({type.dtype, type.function, kind});
+    }
+    auto writer = titlefile::TitleWriter::Create(tempPath_.string(), std::move(fullText));
+    if (!writer.ok()) {
+      log_.Add(Severity::Fatal, problem::kCannotWriteTitle, result_.titlePath.string(),
+               writer.status.message);
+      return false;
+    }
+    writer_ = std::move(*writer);
+    writer_->SetInfo("name", project_.title.empty() ? mvpPath_.stem().string() : project_.title);
+    for (const MvpDllMap& map : project_.dllMaps) writer_->SetDllMap(map.name, map.value);
+    DeclareGroups();
+    DeclareKeywordIndexes();
+    return true;
+  }
+
+  void DeclareGroups() {
+    for (const MvpGroup& group : project_.groups) {
+      if (groupOrdinals_.count(group.id)) {
+        log_.Add(Severity::Warning, problem::kDuplicateDeclaration, MvpWhere(group.line),
+                 "group " + group.id + " is declared twice; the first one counts");
+        continue;
+      }
+      groupOrdinals_[group.id] = writer_->DeclareGroup(group.id, group.name);
+    }
+  }
+
+  void DeclareKeywordIndexes() {
+    for (const MvpKeyIndex& index : project_.keyIndexes) {
+      const bool taken = std::any_of(tags_.begin(), tags_.end(), [&](const std::string& tag) {
+        return tag == index.tag;
+      });
+      const bool sharesCharacter = std::any_of(tags_.begin(), tags_.end(), [&](const std::string& tag) {
+        return tag[0] == index.tag[0];
+      });
+      if (taken) {
+        log_.Add(Severity::Warning, problem::kDuplicateDeclaration, MvpWhere(index.line),
+                 "keyword index " + index.tag + " is declared twice; the first one counts");
+        continue;
+      }
+      if (kReservedMarks.find(index.tag[0]) != std::string_view::npos) {
+        log_.Add(Severity::Warning, problem::kDuplicateDeclaration, MvpWhere(index.line),
+                 "keyword index " + index.tag + " begins with a footnote mark the compiler "
+                 "reserves; its keywords cannot be written");
+      }
+      if (sharesCharacter) {
+        log_.Add(Severity::Warning, problem::kDuplicateDeclaration, MvpWhere(index.line),
+                 "keyword index " + index.tag + " shares its identifying character with an "
+                 "earlier index; its word wheel cannot be opened by name");
+      }
+      tags_.push_back(index.tag);
+      writer_->DeclareKeywordIndex(index.tag, index.name);
+    }
+  }
+
+  // Files are read, compiled and indexed on worker threads; their topics are numbered, checked
+  // and written here, in [FILES] order.
+  bool CompileFiles() {
+    const std::vector<MvpPath>& files = project_.files;
+    const titlefile::IndexSettings settings = writer_->indexSettings();
+    const std::size_t threads = WorkerThreads();
+    OrderedPipeline<PreparedFile> pipeline(files.size(), threads, threads * 2, [&](std::size_t i) {
+      try {
+        return PrepareFile(FindSourceFile(root_, files[i].path, dir_), tags_, settings);
+      } catch (const std::exception& e) {
+        PreparedFile failed;
+        failed.outcome = PreparedFile::Outcome::RtfError;
+        failed.error = std::string("cannot be compiled: ") + e.what();
+        return failed;
+      }
+    });
+    bool ok = true;
+    for (const MvpPath& file : files) {
+      PreparedFile prepared = pipeline.Take();
+      if (ok && !AddFile(file, prepared)) ok = false;
+    }
+    return ok;
+  }
+
+  bool AddFile(const MvpPath& file, PreparedFile& prepared) {
+    const std::string fileName = FileNamePart(file.path);
+    switch (prepared.outcome) {
+      case PreparedFile::Outcome::Missing:
+        log_.Add(Severity::Error, problem::kMissingFile, MvpWhere(file.line), "missing file " + file.path);
+        return true;
+      case PreparedFile::Outcome::Unreadable:
+        log_.Add(Severity::Error, problem::kMissingFile, MvpWhere(file.line), "cannot read " + file.path);
+        return true;
+      case PreparedFile::Outcome::RtfError:
+        log_.Add(Severity::Error, problem::kRtfError, fileName, prepared.error);
+        return true;
+      case PreparedFile::Outcome::Compiled:
+        break;
+    }
+    rtfBytes_ += prepared.bytes;
+    for (const rtf::Diagnostic& warning : prepared.warnings) {
+      log_.Add(Severity::Warning, problem::kRtfWarning, fileName,
+               "RTF at byte " + std::to_string(warning.offset) + ": " + warning.message);
+    }
+    std::vector<std::uint32_t> remap;
+    for (const titlefile::CharStyle& style : prepared.styles.styles()) remap.push_back(styles_.Intern(style));
+    for (PreparedTopic& topic : prepared.topics) {
+      RemapStyles(topic.topic.nonScrolling, remap);
+      RemapStyles(topic.topic.scrolling, remap);
+      if (!AddTopic(fileName, topic.topic, topic.terms)) return false;
+    }
+    return true;
+  }
+
+  std::string TopicWhere(const std::string& file, std::uint32_t number, const SourceTopic& topic) const {
+    std::string where = file + ", topic " + std::to_string(number);
+    if (!topic.contexts.empty()) where += " " + Quoted(topic.contexts.front());
+    return where;
+  }
+
+  bool AddTopic(const std::string& file, SourceTopic& topic, titlefile::TermBatch& terms) {
+    const std::uint32_t number = topics_;
+    titlefile::TopicInput input;
+    input.source = file;
+    const std::string where = TopicWhere(file, number, topic);
+    for (const SourceNote& note : topic.notes) {
+      log_.Add(note.number >= 4000 ? Severity::Warning : Severity::Error, note.number, where, note.message);
+    }
+    for (const std::string& context : topic.contexts) {
+      if (ClaimContext(context, number, where)) input.contexts.push_back(context);
+    }
+    if (topic.contexts.empty()) {
+      log_.Add(Severity::Warning, problem::kNoContextString, where,
+               "topic has no context string; only its number reaches it");
+    }
+    if (topic.title.empty()) log_.Add(Severity::Warning, problem::kNoTitle, where, "topic has no title");
+    input.title = topic.title;
+    input.entry = topic.entry;
+    SetBrowse(topic.browse, where, input);
+    for (const std::string& group : topic.searchGroups) {
+      const auto it = groupOrdinals_.find(group);
+      if (it == groupOrdinals_.end() || group[0] == '_') {
+        log_.Add(Severity::Error, problem::kUndeclaredSearchGroup, where,
+                 "search group " + group + " is not declared in [GROUPS]");
+        continue;
+      }
+      input.searchGroups.push_back(it->second);
+    }
+    input.keywords = std::move(topic.keywords);
+    keywords_ += input.keywords.size();
+    for (TargetReference& target : topic.targets) {
+      targets_.push_back({std::move(target.context), std::move(target.hotspotText), where});
+    }
+    input.nonScrolling = std::move(topic.nonScrolling);
+    input.scrolling = std::move(topic.scrolling);
+    auto added = writer_->AddIndexedTopic(input, std::move(terms));
+    if (!added.ok()) {
+      log_.Add(Severity::Fatal, problem::kCannotWriteTitle, where, added.status.message);
+      return false;
+    }
+    ++topics_;
+    return true;
+  }
+
+  // Records a context string for the topic; false (and reported) when another topic has it.
+  bool ClaimContext(const std::string& context, std::uint32_t topic, const std::string& where) {
+    const std::string folded = titlefile::FoldContextString(context);
+    if (const auto it = contexts_.find(folded); it != contexts_.end()) {
+      log_.Add(Severity::Error, problem::kDuplicateContext, where,
+               "duplicate context string " + Quoted(context) + " (first in " + it->second.where + ")");
+      return false;
+    }
+    const std::uint32_t hash = titlefile::ContextHash(context);
+    if (const auto it = hashes_.find(hash); it != hashes_.end()) {
+      log_.Add(Severity::Error, problem::kHashCollision, where,
+               "context string " + Quoted(context) + " has the same hash as " + Quoted(it->second) +
+                   "; rename one of them");
+      return false;
+    }
+    contexts_.emplace(folded, ContextOwner{context, topic, where});
+    hashes_.emplace(hash, context);
+    return true;
+  }
+
+  void SetBrowse(const std::string& browse, const std::string& where, titlefile::TopicInput& input) {
+    if (browse.empty()) return;
+    const std::size_t colon = browse.find(':');
+    const std::string group = browse.substr(0, colon);
+    if (group.empty() || group[0] != '_' || !groupOrdinals_.count(group)) {
+      log_.Add(Severity::Error, problem::kUndeclaredBrowseGroup, where,
+               "browse group " + group + " is not declared in [GROUPS]");
+      return;
+    }
+    input.browseGroup = group;
+    input.browseSequence = colon == std::string::npos ? std::string() : browse.substr(colon + 1);
+  }
+
+  void CheckTargets() {
+    for (const PendingTarget& target : targets_) {
+      if (contexts_.count(titlefile::FoldContextString(target.context))) continue;
+      log_.Add(Severity::Error, problem::kUnknownTarget, target.where,
+               "jump or popup to unknown context string " + Quoted(target.context) +
+                   (target.hotspotText != target.context ? " (hotspot " + Quoted(target.hotspotText) + ")" : ""));
+    }
+  }
+
+  void AddBaggage() {
+    for (const MvpPath& entry : project_.baggage) {
+      const auto path = FindSourceFile(root_, entry.path, dir_);
+      if (!path) {
+        log_.Add(Severity::Error, problem::kMissingBaggage, MvpWhere(entry.line),
+                 "missing baggage file " + entry.path);
+        continue;
+      }
+      const titlefile::TitleStatus added = writer_->AddBaggageFile(FileNamePart(entry.path), path->string());
+      if (!added.ok()) {
+        log_.Add(Severity::Warning, problem::kDuplicateDeclaration, MvpWhere(entry.line), added.message);
+      }
+    }
+  }
+
+  bool Finish() {
+    std::uint32_t contents = 0;
+    if (!project_.contents.empty()) {
+      const auto it = contexts_.find(titlefile::FoldContextString(project_.contents));
+      if (it == contexts_.end()) {
+        log_.Add(Severity::Error, problem::kUnknownContents, mvpName_,
+                 "CONTENTS=" + project_.contents + " names no topic; the first topic is the contents");
+      } else {
+        contents = it->second.topic;
+      }
+    }
+    const titlefile::TitleStatus finished = writer_->Finish(styles_.styles(), contents);
+    if (!finished.ok()) {
+      log_.Add(Severity::Fatal, problem::kCannotWriteTitle, result_.titlePath.string(), finished.message);
+      return false;
+    }
+    counts_ = writer_->counts();
+    return true;
+  }
+
+  void WriteLog() {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    char time[64];
+    std::snprintf(time, sizeof time, "%.3f s", seconds);
+    if (result_.written) {
+      log_.Line("Topics: " + std::to_string(counts_.topics));
+      log_.Line("Words indexed: " + std::to_string(counts_.wordsIndexed) + " (" +
+                std::to_string(counts_.terms) + " distinct terms)");
+      log_.Line("Keywords: " + std::to_string(counts_.keywords) + " in " +
+                std::to_string(tags_.size()) + " keyword indexes");
+      log_.Line("Groups: " + std::to_string(groupOrdinals_.size()));
+      log_.Line("Baggage files: " + std::to_string(counts_.baggageFiles));
+      log_.Line("Character styles: " + std::to_string(styles_.styles().size()));
+      log_.Line("RTF read: " + std::to_string(rtfBytes_) + " bytes");
+    }
+    log_.Line("Errors: " + std::to_string(log_.errors() + log_.fatals()) +
+              ", warnings: " + std::to_string(log_.warnings()));
+    log_.Line(std::string("Time taken: ") + time);
+    log_.Line(result_.written ? "Title written: " + result_.titlePath.string()
+                              : "No title written.");
+    const std::string header = "MVCC14N.EXE title compiler\r\nProject: " + mvpPath_.string() +
+                               "\r\nTitle: " + (project_.title.empty() ? mvpPath_.stem().string() : project_.title) +
+                               "\r\n\r\n";
+    std::ofstream out(result_.logPath, std::ios::binary | std::ios::trunc);
+    out << log_.Render(header);
+  }
+
+  fs::path mvpPath_;
+  CompileOptions options_;
+  std::chrono::steady_clock::time_point started_;
+  fs::path dir_;
+  fs::path root_;
+  fs::path tempPath_;
+  std::string mvpName_;
+  CompileResult result_;
+  CompileLog log_;
+  MvpProject project_;
+  std::unique_ptr<titlefile::TitleWriter> writer_;
+  StyleTable styles_;
+  std::vector<std::string> tags_;
+  std::map<std::string, std::uint32_t> groupOrdinals_;
+  std::map<std::string, ContextOwner> contexts_;
+  std::map<std::uint32_t, std::string> hashes_;
+  std::vector<PendingTarget> targets_;
+  std::uint32_t topics_ = 0;
+  std::uint64_t keywords_ = 0;
+  std::uint64_t rtfBytes_ = 0;
+  titlefile::WriterCounts counts_;
+};
+
+}  // namespace
+
+CompileResult CompileTitle(const fs::path& mvpPath, const CompileOptions& options) {
+  return Compilation(mvpPath, options).Run();
+}
+
+}  // namespace compiler

@@ -1,0 +1,28 @@
+// The title compiler: reads an .MVP project and everything it names and writes Name.M14 and
+// Name.LOG beside it (Name is the MVP file's base name). The title is written to a temporary
+// file and renamed into place only when complete, so a failed compile leaves no partial title
+// (and an older title of the same name stands).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace compiler {
+
+struct CompileOptions {
+  std::size_t postingBudgetBytes = 64u << 20;  // see titlefile::FullTextOptions
+};
+
+struct CompileResult {
+  bool written = false;  // the title file is in place
+  std::filesystem::path titlePath;
+  std::filesystem::path logPath;
+  int errors = 0;
+  int warnings = 0;
+  int exitStatus() const { return written ? 0 : 1; }
+};
+
+CompileResult CompileTitle(const std::filesystem::path& mvpPath, const CompileOptions& options = {});
+
+}  // namespace compiler
