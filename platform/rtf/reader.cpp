@@ -175,6 +175,11 @@ void Reader::CloseGroup() {
 }
 
 void Reader::SkipGroup() {
+  if (stack_.size() == 1) {
+    // Skipping the document's own group would drop all of its text.
+    Warn("a destination word outside any group is ignored");
+    return;
+  }
   int depth = 1;
   const std::size_t size = input_.size();
   while (pos_ < size) {

@@ -151,6 +151,8 @@ class Reader {
   void FinishColorEntry();
   void OnGroupClosed(GroupState& closed);
   void CloseFontTable();
+  bool ContentStarted() const;
+  void SetDefaultFont(std::int32_t number);
   void CloseStyleSheet();
   void CloseStyleEntry(const GroupState& closed);
   void CloseField(const GroupState& closed);
@@ -216,6 +218,7 @@ class Reader {
   CellFormat cellDefinition_;
   SectionBreakKind sectionKind_ = SectionBreakKind::Page;
   std::size_t tabStopBudget_ = 0;
+  bool pardSinceParagraphEnd_ = false;
 
   // fields and pictures
   std::vector<FieldInProgress> fields_;

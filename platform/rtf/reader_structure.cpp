@@ -50,9 +50,12 @@ void Reader::EndParagraph(ParagraphEnd kind) {
   const GroupState& state = State();
   Sink& sink = CurrentSink();
   // "text\par\cell" is one paragraph in the cell, not a paragraph and an empty one: several
-  // writers end every paragraph of a cell with \par.
+  // writers end every paragraph of a cell with \par. An empty last paragraph that begins with
+  // its own \pard is kept.
+  const bool pardSeen = pardSinceParagraphEnd_;
+  pardSinceParagraphEnd_ = false;
   if (kind == ParagraphEnd::Cell && sink.builder.Empty() && !sink.cellParagraphs.empty() &&
-      sink.footnote < 0) {
+      sink.footnote < 0 && !pardSeen) {
     sink.rowCells.push_back(TableCell{CellFormat{}, std::move(sink.cellParagraphs)});
     sink.cellParagraphs.clear();
     return;
@@ -256,13 +259,31 @@ void Reader::FinishFontEntry() {
   font_ = Font{};
 }
 
+bool Reader::ContentStarted() const {
+  if (!doc_.blocks.empty() || !doc_.footnotes.empty() || !doc_.styles.empty()) return true;
+  const Sink& body = sinks_[0];
+  return !body.builder.Empty() || !body.cellParagraphs.empty() || !body.rowCells.empty();
+}
+
+void Reader::SetDefaultFont(std::int32_t number) {
+  const auto found = fontNumbers_.find(number);
+  const std::int32_t index = found == fontNumbers_.end() ? -1 : found->second;
+  if (index == doc_.defaultFont) return;
+  // Text already read carries the old default; changing it now would tell the writer and the
+  // layout something else than what that text was read with.
+  if (ContentStarted()) {
+    Warn("the default font is named after text has begun and is not applied");
+    return;
+  }
+  for (GroupState& state : stack_) {
+    if (state.chars.font == doc_.defaultFont) state.chars.font = index;
+  }
+  doc_.defaultFont = index;
+}
+
 void Reader::CloseFontTable() {
   FinishFontEntry();
-  const auto found = fontNumbers_.find(defaultFontNumber_);
-  doc_.defaultFont = found == fontNumbers_.end() ? -1 : found->second;
-  for (GroupState& state : stack_) {
-    if (state.chars.font == -1) state.chars.font = doc_.defaultFont;
-  }
+  SetDefaultFont(defaultFontNumber_);
 }
 
 void Reader::FinishColorEntry() {

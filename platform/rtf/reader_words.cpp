@@ -148,6 +148,28 @@ std::optional<BorderStyle> BorderStyleOf(Keyword word) {
   }
 }
 
+bool IsDestinationWord(Keyword word) {
+  switch (word) {
+    case Keyword::fonttbl:
+    case Keyword::colortbl:
+    case Keyword::stylesheet:
+    case Keyword::footnote:
+    case Keyword::field:
+    case Keyword::fldinst:
+    case Keyword::fldrslt:
+    case Keyword::pict:
+    case Keyword::bkmkstart:
+    case Keyword::shppict:
+    case Keyword::listtext:
+    case Keyword::pntext:
+    case Keyword::upr:
+    case Keyword::ud:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void Reader::OnControlWord(Keyword word, bool hasParam, std::int32_t param) {
@@ -172,6 +194,11 @@ void Reader::OnControlWord(Keyword word, bool hasParam, std::int32_t param) {
 
 bool Reader::OnDestinationWord(Keyword word) {
   GroupState& state = State();
+  if (stack_.size() == 1 && IsDestinationWord(word)) {
+    // The document's own group holds the main text; it cannot become a table or a field.
+    Warn("a destination word outside any group is ignored");
+    return true;
+  }
   const bool inBody = state.destination == Destination::Body;
   const bool fresh = state.closer == Closer::None;
   switch (word) {
@@ -279,7 +306,7 @@ bool Reader::OnDocumentWord(Keyword word, bool hasParam, std::int32_t param) {
       break;
     case Keyword::deff:
       defaultFontNumber_ = param;
-      if (!fontNumbers_.empty()) doc_.defaultFont = FontIndex(param);
+      if (!fontNumbers_.empty()) SetDefaultFont(param);
       return true;
     case Keyword::paperw:
       doc_.page.paperWidth = Extent(param);
@@ -517,6 +544,7 @@ bool Reader::OnParagraphWord(Keyword word, bool hasParam, std::int32_t param) {
     case Keyword::pard:
       para = ParagraphFormat{};
       state.inTable = false;
+      pardSinceParagraphEnd_ = true;
       borderTarget_ = BorderTarget::None;
       tabKind_ = TabKind::Left;
       tabLeader_ = TabLeader::None;

@@ -404,7 +404,14 @@ void Writer::Paragraphs(const std::vector<const Paragraph*>& paragraphs, bool in
   for (std::size_t p = 0; p < paragraphs.size(); ++p) {
     const Paragraph& paragraph = *paragraphs[p];
     // Field groups carried over from the previous paragraph continue when this paragraph begins
-    // with their starts; the others close before it.
+    // with their starts; the others close before it. An empty paragraph inside a field result
+    // has no markers at all, so it leaves them open.
+    if (paragraph.inlines.empty()) {
+      ParagraphProperties(paragraph, inTable);
+      out_.Word(p + 1 == paragraphs.size() ? lastEnd : "par");
+      out_.LineEnd();
+      continue;
+    }
     std::size_t continued = 0;
     while (continued < fieldGroups_.size() && continued < paragraph.inlines.size()) {
       const auto* start = std::get_if<FieldStart>(&paragraph.inlines[continued]);

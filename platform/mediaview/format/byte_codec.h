@@ -86,7 +86,8 @@ class ByteReader {
   std::vector<std::uint8_t> Bytes() {
     const std::uint64_t size = Unsigned();
     if (!ok_ || size > rest_.size()) return Fail(), std::vector<std::uint8_t>();
-    std::vector<std::uint8_t> data(rest_.begin(), rest_.begin() + static_cast<std::ptrdiff_t>(size));
+    std::vector<std::uint8_t> data(rest_.begin(),
+                                   rest_.begin() + static_cast<std::ptrdiff_t>(size));
     rest_.remove_prefix(size);
     return data;
   }

@@ -252,15 +252,14 @@ std::string StemWord(std::string_view folded) {
 const std::vector<std::string>& DefaultStopWords() {
   static const std::vector<std::string> words = [] {
     std::vector<std::string> list = {
-        "a",     "about", "after", "all",   "also",  "an",    "and",   "any",   "are",
-        "as",    "at",    "be",    "been",  "but",   "by",    "can",   "could", "did",
-        "do",    "does",  "for",   "from",  "had",   "has",   "have",  "he",    "her",
-        "him",   "his",   "how",   "i",     "if",    "in",    "into",  "is",    "it",
-        "its",   "may",   "more",  "no",    "not",   "of",    "on",    "or",    "other",
-        "our",   "she",   "should", "so",   "some",  "such",  "than",  "that",  "the",
-        "their", "them",  "then",  "there", "these", "they",  "this",  "those", "to",
-        "too",   "up",    "was",   "we",    "were",  "what",  "when",  "where", "which",
-        "who",   "will",  "with",  "would", "you",   "your"};
+        "a",     "about", "after", "all",  "also",  "an",    "and",   "any",    "are",   "as",
+        "at",    "be",    "been",  "but",  "by",    "can",   "could", "did",    "do",    "does",
+        "for",   "from",  "had",   "has",  "have",  "he",    "her",   "him",    "his",   "how",
+        "i",     "if",    "in",    "into", "is",    "it",    "its",   "may",    "more",  "no",
+        "not",   "of",    "on",    "or",   "other", "our",   "she",   "should", "so",    "some",
+        "such",  "than",  "that",  "the",  "their", "them",  "then",  "there",  "these", "they",
+        "this",  "those", "to",    "too",  "up",    "was",   "we",    "were",   "what",  "when",
+        "where", "which", "who",   "will", "with",  "would", "you",   "your"};
     std::sort(list.begin(), list.end());
     return list;
   }();
@@ -272,12 +271,13 @@ BreakerKind BreakerOfFunction(std::string_view function) {
     std::string_view name;
     BreakerKind kind;
   };
-  static constexpr std::array<Entry, 6> kTable = {{{"FBreakWords", BreakerKind::Words},
-                                                   {"FBreakAndStemWords", BreakerKind::StemmedWords},
-                                                   {"FBreakNumber", BreakerKind::Number},
-                                                   {"FBreakDate", BreakerKind::Date},
-                                                   {"FBreakTime", BreakerKind::Time},
-                                                   {"FBreakEpoch", BreakerKind::Epoch}}};
+  static constexpr std::array<Entry, 6> kTable = {
+      {{"FBreakWords", BreakerKind::Words},
+       {"FBreakAndStemWords", BreakerKind::StemmedWords},
+       {"FBreakNumber", BreakerKind::Number},
+       {"FBreakDate", BreakerKind::Date},
+       {"FBreakTime", BreakerKind::Time},
+       {"FBreakEpoch", BreakerKind::Epoch}}};
   for (const Entry& entry : kTable) {
     if (EqualsIgnoringCase(entry.name, function)) return entry.kind;
   }
@@ -422,7 +422,8 @@ std::vector<TypedValue> FindTypedValues(std::string_view text, const std::vector
     while (i < text.size() && IsBlank(text[i])) ++i;
     const std::size_t start = i;
     bool digit = false;
-    while (i < text.size() && !IsBlank(text[i])) digit |= static_cast<unsigned>(text[i++] - '0') <= 9u;
+    while (i < text.size() && !IsBlank(text[i]))
+      digit |= static_cast<unsigned>(text[i++] - '0') <= 9u;
     // Only chunks with a digit can hold a value.
     if (!digit) continue;
     const std::string_view chunk = TrimPunctuation(text.substr(start, i - start));

@@ -56,8 +56,8 @@ BreakerKind BreakerOfFunction(std::string_view function);  // "FBreakWords" -> W
 // Typed values as ordered numbers: a number as written; a date as YYYYMMDD; a time as seconds
 // after midnight; an epoch as a signed year (BC negative). nullopt when the text is not one.
 std::optional<double> ParseNumber(std::string_view text);
-std::optional<double> ParseDate(std::string_view text);  // 2024-01-31, 1/31/2024, 31.1.2024
-std::optional<double> ParseTime(std::string_view text);  // 13:05, 1:05:30, 1:05pm
+std::optional<double> ParseDate(std::string_view text);   // 2024-01-31, 1/31/2024, 31.1.2024
+std::optional<double> ParseTime(std::string_view text);   // 13:05, 1:05:30, 1:05pm
 std::optional<double> ParseEpoch(std::string_view text);  // 1066AD, 300 BC, 44 BCE, 2000 CE
 std::optional<double> ParseTypedValue(BreakerKind kind, std::string_view text);
 

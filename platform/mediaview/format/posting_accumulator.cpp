@@ -1,17 +1,21 @@
 #include "posting_accumulator.h"
 
 #include <algorithm>
+#include <cstring>
 #include <queue>
 
 #include "byte_codec.h"
-#include "sqlite_util.h"
 
 namespace titlefile {
 namespace {
 
 constexpr std::size_t kInitialSlots = 1u << 16;
+constexpr std::uint32_t kFirstSlice = 16;
+constexpr std::uint32_t kMaxSlice = 4096;
+constexpr std::size_t kLinkBytes = 8;
+constexpr std::size_t kPoolBlock = 1u << 20;
 
-void AppendVarint(std::string& out, std::uint64_t value) {
+void AppendVarintTo(std::string& out, std::uint64_t value) {
   while (value >= 0x80) {
     out += static_cast<char>((value & 0x7F) | 0x80);
     value >>= 7;
@@ -73,72 +77,130 @@ class RunReader {
 
 }  // namespace
 
-PostingAccumulator::PostingAccumulator(sqlite3* db, std::size_t budgetBytes)
-    : db_(db), budget_(budgetBytes) {
+PostingAccumulator::PostingAccumulator(std::size_t budgetBytes, std::uint32_t shard,
+                                       std::uint32_t shards)
+    : budget_(budgetBytes), shard_(shard), shards_(shards) {
   Reset();
 }
 
 PostingAccumulator::~PostingAccumulator() = default;
 
 void PostingAccumulator::Reset() {
-  slots_.assign(kInitialSlots, 0);
-  entries_.clear();
-  entries_.shrink_to_fit();
-  arena_.clear();
-  arena_.shrink_to_fit();
-  dataBytes_ = 0;
+  slots_.assign(kInitialSlots, Slot{});
+  entries_ = std::vector<Entry>();
+  arena_ = std::string();
+  pool_.clear();
+  poolUsed_ = kPoolBlock;
+}
+
+char* PostingAccumulator::At(std::uint64_t offset) const {
+  return pool_[offset / kPoolBlock].get() + offset % kPoolBlock;
+}
+
+void PostingAccumulator::Append(Entry& entry, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    if (entry.tailUsed == entry.tailSize) {
+      // Open the next slice, and link it from the one that is full.
+      const std::uint32_t size =
+          entry.tailSize == 0 ? kFirstSlice : std::min(entry.tailSize * 2, kMaxSlice);
+      if (poolUsed_ + size + kLinkBytes > kPoolBlock) {
+        pool_.emplace_back(new char[kPoolBlock]);
+        poolUsed_ = 0;
+      }
+      const std::uint64_t offset = (pool_.size() - 1) * kPoolBlock + poolUsed_;
+      poolUsed_ += size + kLinkBytes;
+      if (entry.tailSize == 0) {
+        entry.head = offset;
+      } else {
+        std::memcpy(At(entry.tail + entry.tailSize), &offset, kLinkBytes);
+      }
+      entry.tail = offset;
+      entry.tailSize = size;
+      entry.tailUsed = 0;
+    }
+    const std::size_t piece = std::min<std::size_t>(count, entry.tailSize - entry.tailUsed);
+    std::memcpy(At(entry.tail + entry.tailUsed), bytes, piece);
+    entry.tailUsed += static_cast<std::uint32_t>(piece);
+    entry.bytes += piece;
+    bytes += piece;
+    count -= piece;
+  }
+}
+
+void PostingAccumulator::AppendVarint(Entry& entry, std::uint64_t value) {
+  char buffer[10];
+  std::size_t n = 0;
+  while (value >= 0x80) {
+    buffer[n++] = static_cast<char>((value & 0x7F) | 0x80);
+    value >>= 7;
+  }
+  buffer[n++] = static_cast<char>(value);
+  Append(entry, buffer, n);
+}
+
+void PostingAccumulator::CopyList(const Entry& entry, std::string& out) const {
+  std::uint64_t slice = entry.head;
+  std::uint32_t size = kFirstSlice;
+  for (std::uint64_t left = entry.bytes; left > 0;) {
+    const std::size_t piece = std::min<std::uint64_t>(left, size);
+    out.append(At(slice), piece);
+    left -= piece;
+    if (left == 0) break;
+    std::memcpy(&slice, At(slice + size), kLinkBytes);
+    size = std::min(size * 2, kMaxSlice);
+  }
 }
 
 std::uint32_t PostingAccumulator::FindOrAdd(std::string_view term, std::uint64_t hash) {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const std::uint32_t slot = slots_[i];
-    if (slot == 0) {
+  const auto shortHash = static_cast<std::uint32_t>(hash);
+  for (std::size_t i = (hash >> 32) & mask;; i = (i + 1) & mask) {
+    const Slot slot = slots_[i];
+    if (slot.entry == 0) {
       Entry entry;
       entry.hash = hash;
       entry.termOffset = static_cast<std::uint32_t>(arena_.size());
       entry.termLength = static_cast<std::uint32_t>(term.size());
       arena_.append(term);
-      entries_.push_back(std::move(entry));
-      slots_[i] = static_cast<std::uint32_t>(entries_.size());
+      entries_.push_back(entry);
+      slots_[i] = {shortHash, static_cast<std::uint32_t>(entries_.size())};
       if (entries_.size() * 2 > slots_.size()) Grow();
       return static_cast<std::uint32_t>(entries_.size() - 1);
     }
-    const Entry& entry = entries_[slot - 1];
-    if (entry.hash == hash && TermOf(entry) == term) return slot - 1;
+    if (slot.hash == shortHash && TermOf(entries_[slot.entry - 1]) == term) return slot.entry - 1;
   }
 }
 
 void PostingAccumulator::Grow() {
-  std::vector<std::uint32_t> slots(slots_.size() * 2, 0);
+  std::vector<Slot> slots(slots_.size() * 2);
   const std::size_t mask = slots.size() - 1;
   for (std::uint32_t e = 0; e < entries_.size(); ++e) {
-    std::size_t i = entries_[e].hash & mask;
-    while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = e + 1;
+    std::size_t i = (entries_[e].hash >> 32) & mask;
+    while (slots[i].entry != 0) i = (i + 1) & mask;
+    slots[i] = {static_cast<std::uint32_t>(entries_[e].hash), e + 1};
   }
   slots_ = std::move(slots);
 }
 
 std::size_t PostingAccumulator::MemoryBytes() const {
   return arena_.capacity() + entries_.capacity() * sizeof(Entry) +
-         slots_.capacity() * sizeof(std::uint32_t) + dataBytes_;
+         slots_.capacity() * sizeof(Slot) + pool_.size() * kPoolBlock;
 }
 
 bool PostingAccumulator::AddTopic(std::uint32_t topic, const TermBatch& batch) {
   for (const TermBatch::Term& term : batch.terms) {
+    if (shards_ > 1 && !InShard(term.hash, shard_, shards_)) continue;
     Entry& entry = entries_[FindOrAdd(batch.KeyOf(term), term.hash)];
-    const std::size_t before = entry.data.capacity();
     if (entry.topicCount == 0) {
       entry.firstTopic = topic;
-      AppendVarint(entry.data, topic);
+      AppendVarint(entry, topic);
     } else {
-      AppendVarint(entry.data, topic - entry.lastTopic);
+      AppendVarint(entry, topic - entry.lastTopic);
     }
-    entry.data.append(batch.BytesOf(term));
+    const std::string_view bytes = batch.BytesOf(term);
+    Append(entry, bytes.data(), bytes.size());
     entry.lastTopic = topic;
     ++entry.topicCount;
-    dataBytes_ += entry.data.capacity() - before;
   }
   if (MemoryBytes() < budget_) return true;
   return WriteRun();
@@ -157,22 +219,20 @@ std::vector<std::uint32_t> PostingAccumulator::SortedEntries() const {
 }
 
 bool PostingAccumulator::WriteRun() {
-  std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+  Run file(std::tmpfile());
   if (!file) return false;
   std::string record;
   for (std::uint32_t e : SortedEntries()) {
     const Entry& entry = entries_[e];
     record.clear();
-    AppendVarint(record, entry.termLength);
+    AppendVarintTo(record, entry.termLength);
     record.append(TermOf(entry));
-    AppendVarint(record, entry.firstTopic);
-    AppendVarint(record, entry.lastTopic);
-    AppendVarint(record, entry.topicCount);
-    AppendVarint(record, entry.data.size());
-    if (std::fwrite(record.data(), 1, record.size(), file.get()) != record.size() ||
-        std::fwrite(entry.data.data(), 1, entry.data.size(), file.get()) != entry.data.size()) {
-      return false;
-    }
+    AppendVarintTo(record, entry.firstTopic);
+    AppendVarintTo(record, entry.lastTopic);
+    AppendVarintTo(record, entry.topicCount);
+    AppendVarintTo(record, entry.bytes);
+    CopyList(entry, record);
+    if (std::fwrite(record.data(), 1, record.size(), file.get()) != record.size()) return false;
   }
   if (std::fflush(file.get()) != 0) return false;
   runs_.push_back(std::move(file));
@@ -180,24 +240,19 @@ bool PostingAccumulator::WriteRun() {
   return true;
 }
 
-bool PostingAccumulator::WriteDirect(TermBlockBuilder& blocks) {
-  std::string blob;
-  for (std::uint32_t e : SortedEntries()) {
-    const Entry& entry = entries_[e];
-    blob.clear();
-    AppendVarint(blob, entry.topicCount);
-    blob += entry.data;
-    if (!blocks.Add(TermOf(entry), blob)) return false;
-    ++terms_;
+bool PostingAccumulator::Flush() {
+  for (const Entry& entry : entries_) {
+    if (entry.topicCount > 0) return WriteRun();
   }
-  Reset();
   return true;
 }
 
-bool PostingAccumulator::MergeRuns(TermBlockBuilder& blocks) {
+bool PostingAccumulator::MergeRuns(std::vector<Run> runs, TermBlockBuilder& blocks,
+                                   std::uint64_t& terms) {
+  terms = 0;
   std::vector<RunReader> readers;
-  readers.reserve(runs_.size());
-  for (const auto& run : runs_) readers.emplace_back(run.get());
+  readers.reserve(runs.size());
+  for (const auto& run : runs) readers.emplace_back(run.get());
   // The smallest term first; among equal terms the earlier run, whose topics come first.
   auto later = [&](std::size_t a, std::size_t b) {
     const int order = readers[a].term.compare(readers[b].term);
@@ -214,9 +269,9 @@ bool PostingAccumulator::MergeRuns(TermBlockBuilder& blocks) {
   auto flush = [&]() {
     if (count == 0) return true;
     blob.clear();
-    AppendVarint(blob, count);
+    AppendVarintTo(blob, count);
     blob += body;
-    ++terms_;
+    ++terms;
     return blocks.Add(term, blob);
   };
   while (!heap.empty()) {
@@ -227,7 +282,7 @@ bool PostingAccumulator::MergeRuns(TermBlockBuilder& blocks) {
       // The run starts with its first topic's number; continue the list with a difference.
       ByteReader reader(run.data);
       reader.Unsigned();
-      AppendVarint(body, run.firstTopic - lastTopic);
+      AppendVarintTo(body, run.firstTopic - lastTopic);
       body.append(run.data, run.data.size() - reader.remaining(), std::string::npos);
     } else {
       if (!flush()) return false;
@@ -240,19 +295,7 @@ bool PostingAccumulator::MergeRuns(TermBlockBuilder& blocks) {
     if (run.Next()) heap.push(r);
     if (run.failed()) return false;
   }
-  runs_.clear();
   return flush();
-}
-
-bool PostingAccumulator::Finish() {
-  Statement insert(db_, "INSERT INTO ft_blocks(first_term, data) VALUES(?,?)");
-  if (!insert.valid()) return false;
-  TermBlockBuilder blocks([&insert](std::string_view first, std::string_view block) {
-    return insert.BindBlob(1, first).BindBlob(2, block).Run();
-  });
-  if (runs_.empty()) return WriteDirect(blocks) && blocks.Finish();
-  if (!WriteRun()) return false;
-  return MergeRuns(blocks) && blocks.Finish();
 }
 
 }  // namespace titlefile

@@ -4,7 +4,8 @@ namespace titlefile {
 
 Statement::Statement(sqlite3* db, std::string_view sql) {
   sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) ==
+      SQLITE_OK) {
     stmt_.reset(raw);
   } else {
     sqlite3_finalize(raw);

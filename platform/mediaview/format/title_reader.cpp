@@ -9,13 +9,13 @@
 #include <unordered_map>
 
 #include "address.h"
+#include "byte_codec.h"
 #include "context_hash.h"
 #include "record_codec.h"
 #include "region_codec.h"
 #include "sqlite_util.h"
 #include "term_blocks.h"
 #include "title_schema.h"
-#include "byte_codec.h"
 
 namespace titlefile {
 
@@ -110,12 +110,12 @@ TitleStatus TitleReader::State::LoadSchema() {
   while ((rc = objects.Step()) == SQLITE_ROW) {
     const std::string_view type = objects.Text(0);
     const std::string_view objectName = objects.Text(1);
-    const bool known = std::find(kSchemaObjects.begin(), kSchemaObjects.end(), objectName) !=
-                       kSchemaObjects.end();
+    const bool known =
+        std::find(kSchemaObjects.begin(), kSchemaObjects.end(), objectName) != kSchemaObjects.end();
     if (!known || (type != "table" && type != "index")) {
-      return Failure(TitleError::WrongTypeOrVersion,
-                     "the title file holds an unexpected " + std::string(type) + " " +
-                         std::string(objectName));
+      return Failure(TitleError::WrongTypeOrVersion, "the title file holds an unexpected " +
+                                                         std::string(type) + " " +
+                                                         std::string(objectName));
     }
     found.emplace(objectName);
   }
@@ -306,9 +306,9 @@ std::optional<std::uint32_t> TitleReader::TopicByContext(std::string_view contex
 
 Outcome<Region> TitleReader::LoadRegion(std::uint32_t number, RegionKind region) const {
   if (number >= state_->topicCount) return NotInTitle("topic " + std::to_string(number));
-  Statement& query = state_->Query(region == RegionKind::Scrolling
-                                       ? "SELECT sr FROM topics WHERE number = ?"
-                                       : "SELECT nsr FROM topics WHERE number = ?");
+  Statement& query =
+      state_->Query(region == RegionKind::Scrolling ? "SELECT sr FROM topics WHERE number = ?"
+                                                    : "SELECT nsr FROM topics WHERE number = ?");
   if (query.Bind(1, number).Step() != SQLITE_ROW) return Damaged("topic " + std::to_string(number));
   auto decoded = DecodeRegion(query.Blob(0), static_cast<std::uint32_t>(state_->styles.size()));
   if (!decoded) return Damaged("region of topic " + std::to_string(number));
@@ -348,7 +348,8 @@ Outcome<std::vector<std::uint32_t>> TitleReader::GroupTopics(std::string_view gr
   int rc;
   if (it->isBrowseGroup()) {
     // A browse group's topics are its sequence, in browse order.
-    Statement& query = state_->Query("SELECT topic FROM browse WHERE group_id = ? ORDER BY sequence, topic");
+    Statement& query =
+        state_->Query("SELECT topic FROM browse WHERE group_id = ? ORDER BY sequence, topic");
     query.Bind(1, groupId);
     while ((rc = query.Step()) == SQLITE_ROW) {
       const auto topic = TopicColumn(query, 0, state_->topicCount);
@@ -514,7 +515,8 @@ TitleStatus TitleReader::CheckAll() const {
     const auto records = DecodeTermBlock(blocks.Blob(1), last);
     if (!records || records->front().term != blocks.Blob(0)) return Damaged("full-text index");
     for (const TermRecord& record : *records) {
-      if (!DecodePostings(record.postings, state_->topicCount)) return Damaged("postings of a term");
+      if (!DecodePostings(record.postings, state_->topicCount))
+        return Damaged("postings of a term");
     }
     last = records->back().term;
   }

@@ -74,7 +74,7 @@ class TitleReader {
   TitleReader& operator=(const TitleReader&) = delete;
 
   // Title information.
-  const std::string& Name() const;  // item 1
+  const std::string& Name() const;   // item 1
   std::uint32_t TopicCount() const;  // item 11
   std::uint32_t ContentsTopic() const;
   const std::vector<GroupEntry>& Groups() const;

@@ -42,10 +42,23 @@ CREATE TABLE ft_blocks(id INTEGER PRIMARY KEY, first_term BLOB NOT NULL UNIQUE, 
 )sql";
 
 // Every table and index a valid title has, and nothing else may be in its schema.
-inline constexpr std::array<std::string_view, 18> kSchemaObjects = {
-    "title_info", "topics",         "contexts",         "browse",        "groups",
-    "group_topics", "keyword_indexes", "keywords",      "keywords_by_text", "topic_keywords",
-    "char_styles", "baggage",        "dll_maps",         "ft_types",      "ft_stop_words",
-    "ft_blocks",   "sqlite_autoindex_baggage_1", "sqlite_autoindex_ft_blocks_1"};
+inline constexpr std::array<std::string_view, 18> kSchemaObjects = {"title_info",
+                                                                    "topics",
+                                                                    "contexts",
+                                                                    "browse",
+                                                                    "groups",
+                                                                    "group_topics",
+                                                                    "keyword_indexes",
+                                                                    "keywords",
+                                                                    "keywords_by_text",
+                                                                    "topic_keywords",
+                                                                    "char_styles",
+                                                                    "baggage",
+                                                                    "dll_maps",
+                                                                    "ft_types",
+                                                                    "ft_stop_words",
+                                                                    "ft_blocks",
+                                                                    "sqlite_autoindex_baggage_1",
+                                                                    "sqlite_autoindex_ft_blocks_1"};
 
 }  // namespace titlefile

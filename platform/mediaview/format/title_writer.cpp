@@ -1,18 +1,15 @@
 #include "title_writer.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "address.h"
 #include "context_hash.h"
 #include "posting_accumulator.h"
+#include "posting_thread.h"
 #include "record_codec.h"
 #include "region_codec.h"
 #include "sqlite_util.h"
@@ -37,68 +34,21 @@ std::string SqliteMessage(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out o
 
 }  // namespace
 
-// Files term batches into the accumulator on its own thread; at most kQueued batches wait.
-class PostingThread {
- public:
-  explicit PostingThread(PostingAccumulator& postings)
-      : postings_(postings), thread_([this] { Run(); }) {}
-  ~PostingThread() { Close(); }
-
-  void Push(std::uint32_t topic, TermBatch batch) {
-    std::unique_lock lock(mutex_);
-    space_.wait(lock, [&] { return queue_.size() < kQueued; });
-    queue_.emplace_back(topic, std::move(batch));
-    lock.unlock();
-    work_.notify_one();
-  }
-  // Waits until every batch is filed; true when all were.
-  bool Close() {
-    {
-      std::lock_guard lock(mutex_);
-      closing_ = true;
-    }
-    work_.notify_one();
-    if (thread_.joinable()) thread_.join();
-    return !failed_;
-  }
-  bool failed() const { return failed_; }
-
- private:
-  static constexpr std::size_t kQueued = 64;
-
-  void Run() {
-    for (;;) {
-      std::unique_lock lock(mutex_);
-      work_.wait(lock, [&] { return closing_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      auto [topic, batch] = std::move(queue_.front());
-      queue_.pop_front();
-      lock.unlock();
-      space_.notify_one();
-      if (!failed_ && !postings_.AddTopic(topic, batch)) failed_ = true;
-    }
-  }
-
-  PostingAccumulator& postings_;
-  std::mutex mutex_;
-  std::condition_variable work_;
-  std::condition_variable space_;
-  std::deque<std::pair<std::uint32_t, TermBatch>> queue_;
-  bool closing_ = false;
-  std::atomic<bool> failed_{false};
-  std::thread thread_;
-};
+// Posting threads: enough to keep pace with a caller that indexes on many threads.
+std::uint32_t PostingShards() { return std::thread::hardware_concurrency() >= 8 ? 3 : 1; }
 
 struct TitleWriter::State {
-  ~State() { postingThread.reset(); }
-
   Database db;
   FullTextOptions options;
   IndexSettings settings;
   std::unique_ptr<TopicIndexer> indexer;
   TermBatch batch;
-  std::unique_ptr<PostingAccumulator> postings;
-  std::unique_ptr<PostingThread> postingThread;  // declared after what it uses: it goes first
+  std::vector<std::unique_ptr<PostingThread>> postingThreads;
+
+  bool PostingFailed() const {
+    return std::any_of(postingThreads.begin(), postingThreads.end(),
+                       [](const auto& thread) { return thread->failed(); });
+  }
   Statement insertTopic, insertContext, insertMember, insertTopicKeyword;
   std::vector<std::string> groupIds;
   std::vector<std::map<std::string, KeywordEntry>> keywordIndexes;
@@ -113,7 +63,6 @@ struct TitleWriter::State {
     failure = what + ": " + SqliteMessage(db.get());
     return Failure(TitleError::WriteFailed, failure);
   }
-
 };
 
 TitleWriter::TitleWriter(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -125,15 +74,16 @@ Outcome<std::unique_ptr<TitleWriter>> TitleWriter::Create(const std::string& pat
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto state = std::make_unique<State>();
   state->db.reset(raw);
   if (rc != SQLITE_OK) {
     return Failure(TitleError::CannotCreate, path + ": " + SqliteMessage(raw));
   }
   sqlite3* db = raw;
-  const std::string pragmas = std::string("PRAGMA page_size=") + std::to_string(kPageSize) + "; PRAGMA journal_mode=OFF; "
+  const std::string pragmas = std::string("PRAGMA page_size=") + std::to_string(kPageSize) +
+                              "; PRAGMA journal_mode=OFF; "
                               "PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
                               "PRAGMA cache_size=-16384; PRAGMA application_id=" +
                               std::to_string(kApplicationId) +
@@ -157,8 +107,11 @@ Outcome<std::unique_ptr<TitleWriter>> TitleWriter::Create(const std::string& pat
     return Failure(TitleError::InvalidValue, "a title carries at most 1024 stop words");
   }
   state->indexer = std::make_unique<TopicIndexer>(settings);
-  state->postings = std::make_unique<PostingAccumulator>(db, options.postingBudgetBytes);
-  state->postingThread = std::make_unique<PostingThread>(*state->postings);
+  const std::uint32_t shards = PostingShards();
+  for (std::uint32_t shard = 0; shard < shards; ++shard) {
+    state->postingThreads.push_back(
+        std::make_unique<PostingThread>(options.postingBudgetBytes / shards, shard, shards));
+  }
   state->insertTopic = Statement(db, "INSERT INTO topics VALUES(?,?,?,?,?,?,?,?,?,?)");
   state->insertContext = Statement(db, "INSERT OR IGNORE INTO contexts VALUES(?,?,?)");
   state->insertMember = Statement(db, "INSERT OR IGNORE INTO group_topics VALUES(?,?)");
@@ -232,7 +185,8 @@ Outcome<std::uint32_t> TitleWriter::AddIndexedTopic(const TopicInput& topic, Ter
     s.insertMember.Bind(1, group).Bind(2, number);
     if (!s.insertMember.Run()) return s.Fail("group topics");
   }
-  if (!topic.browseGroup.empty()) s.browse.push_back({topic.browseGroup, topic.browseSequence, number});
+  if (!topic.browseGroup.empty())
+    s.browse.push_back({topic.browseGroup, topic.browseSequence, number});
   for (const auto& [index, keyword] : topic.keywords) {
     if (index >= s.keywordIndexes.size() || keyword.empty()) continue;
     KeywordEntry& entry = s.keywordIndexes[index][FoldWord(keyword)];
@@ -245,8 +199,9 @@ Outcome<std::uint32_t> TitleWriter::AddIndexedTopic(const TopicInput& topic, Ter
     if (!s.insertTopicKeyword.Run()) return s.Fail("topic keywords");
   }
   counts_.wordsIndexed += terms.words;
-  if (s.postingThread->failed()) return s.Fail("full-text index");
-  s.postingThread->Push(number, std::move(terms));
+  if (s.PostingFailed()) return s.Fail("full-text index");
+  const auto shared = std::make_shared<const TermBatch>(std::move(terms));
+  for (auto& thread : s.postingThreads) thread->Push(number, shared);
   ++s.topicCount;
   counts_.topics = s.topicCount;
   return number;
@@ -281,7 +236,8 @@ TitleStatus TitleWriter::AddBaggageFile(const std::string& name, const std::stri
   std::vector<char> chunk(1u << 20);
   std::uintmax_t offset = 0;
   while (offset < size) {
-    const auto piece = static_cast<std::streamsize>(std::min<std::uintmax_t>(chunk.size(), size - offset));
+    const auto piece =
+        static_cast<std::streamsize>(std::min<std::uintmax_t>(chunk.size(), size - offset));
     if (!in.read(chunk.data(), piece) ||
         sqlite3_blob_write(blob, chunk.data(), static_cast<int>(piece), static_cast<int>(offset)) !=
             SQLITE_OK) {
@@ -295,22 +251,24 @@ TitleStatus TitleWriter::AddBaggageFile(const std::string& name, const std::stri
   return {};
 }
 
-TitleStatus TitleWriter::Finish(const std::vector<CharStyle>& styles,
-                                std::uint32_t contentsTopic) {
+TitleStatus TitleWriter::Finish(const std::vector<CharStyle>& styles, std::uint32_t contentsTopic) {
   State& s = *state_;
   if (s.failed) return Failure(TitleError::WriteFailed, s.failure);
   sqlite3* db = s.db.get();
 
   Statement insertStyle(db, "INSERT INTO char_styles VALUES(?,?)");
   for (std::size_t i = 0; i < styles.size(); ++i) {
-    if (!insertStyle.Bind(1, static_cast<std::int64_t>(i)).BindBlob(2, EncodeCharStyle(styles[i])).Run()) {
+    if (!insertStyle.Bind(1, static_cast<std::int64_t>(i))
+             .BindBlob(2, EncodeCharStyle(styles[i]))
+             .Run()) {
       return s.Fail("character styles");
     }
   }
 
-  std::stable_sort(s.browse.begin(), s.browse.end(), [](const BrowseEntry& a, const BrowseEntry& b) {
-    return a.group != b.group ? a.group < b.group : a.sequence < b.sequence;
-  });
+  std::stable_sort(s.browse.begin(), s.browse.end(),
+                   [](const BrowseEntry& a, const BrowseEntry& b) {
+                     return a.group != b.group ? a.group < b.group : a.sequence < b.sequence;
+                   });
   Statement insertBrowse(db, "INSERT INTO browse VALUES(?,?,?,?,?)");
   for (std::size_t i = 0; i < s.browse.size(); ++i) {
     const BrowseEntry& entry = s.browse[i];
@@ -340,7 +298,10 @@ TitleStatus TitleWriter::Finish(const std::vector<CharStyle>& styles,
 
   Statement insertType(db, "INSERT INTO ft_types VALUES(?,?,?)");
   for (const FullTextType& type : s.options.types) {
-    if (!insertType.Bind(1, type.dtype).Bind(2, type.function).Bind(3, static_cast<int>(type.kind)).Run()) {
+    if (!insertType.Bind(1, type.dtype)
+             .Bind(2, type.function)
+             .Bind(3, static_cast<int>(type.kind))
+             .Run()) {
       return s.Fail("full-text data types");
     }
   }
@@ -348,12 +309,23 @@ TitleStatus TitleWriter::Finish(const std::vector<CharStyle>& styles,
   for (const std::string& word : s.settings.stopWords) {
     if (!insertStop.Bind(1, word).Run()) return s.Fail("stop words");
   }
-  if (!s.postingThread->Close() || !s.postings->Finish()) return s.Fail("full-text index");
-  counts_.terms = s.postings->terms();
-  counts_.postingRuns = s.postings->runs();
+  std::vector<PostingAccumulator::Run> runs;
+  for (auto& thread : s.postingThreads) {
+    if (!thread->Close()) return s.Fail("full-text index");
+    for (auto& run : thread->postings().TakeRuns()) runs.push_back(std::move(run));
+  }
+  counts_.postingRuns = runs.size();
+  Statement insertBlock(db, "INSERT INTO ft_blocks(first_term, data) VALUES(?,?)");
+  TermBlockBuilder blocks([&insertBlock](std::string_view first, std::string_view block) {
+    return insertBlock.BindBlob(1, first).BindBlob(2, block).Run();
+  });
+  if (!PostingAccumulator::MergeRuns(std::move(runs), blocks, counts_.terms) || !blocks.Finish()) {
+    return s.Fail("full-text index");
+  }
 
   s.info["topic_count"] = std::to_string(s.topicCount);
-  s.info["contents"] = std::to_string(s.topicCount == 0 ? 0 : std::min(contentsTopic, s.topicCount - 1));
+  s.info["contents"] =
+      std::to_string(s.topicCount == 0 ? 0 : std::min(contentsTopic, s.topicCount - 1));
   s.info["ft_positions"] = "1";
   s.info["ft_stemming"] = s.settings.stemming ? "1" : "0";
   Statement insertInfo(db, "INSERT OR REPLACE INTO title_info VALUES(?,?)");
@@ -361,12 +333,11 @@ TitleStatus TitleWriter::Finish(const std::vector<CharStyle>& styles,
     if (!insertInfo.Bind(1, key).Bind(2, value).Run()) return s.Fail("title information");
   }
   // Statements must be finalised before the connection can close.
-  for (Statement* statement : {&insertStyle, &insertBrowse, &insertKeyword, &insertType,
-                               &insertStop, &insertInfo, &s.insertTopic, &s.insertContext,
-                               &s.insertMember, &s.insertTopicKeyword}) {
+  for (Statement* statement :
+       {&insertStyle, &insertBrowse, &insertKeyword, &insertType, &insertStop, &insertInfo,
+        &insertBlock, &s.insertTopic, &s.insertContext, &s.insertMember, &s.insertTopicKeyword}) {
     *statement = Statement();
   }
-  s.postings.reset();
   if (!Execute(db, "COMMIT")) return s.Fail("commit");
   if (sqlite3_close(s.db.release()) != SQLITE_OK) {
     return Failure(TitleError::WriteFailed, "the title file could not be closed");

@@ -1,10 +1,10 @@
 // Writes a compiled title file: topics stream through one at a time (their regions, strings and
 // full-text postings go to disk as they arrive), so memory stays bounded by the posting budget
 // and not by the size of the title. Posting lists are built on one helper thread, fed through a
-// short queue; everything that touches the database stays on the caller's thread. Declarations (groups, keyword indexes, data types) come
-// first, then topics and baggage, then Finish. A writer that is destroyed without a successful
-// Finish leaves an incomplete file that the caller must delete; the compiler writes to a
-// temporary name and renames only after Finish.
+// short queue; everything that touches the database stays on the caller's thread. Declarations
+// (groups, keyword indexes, data types) come first, then topics and baggage, then Finish. A writer
+// that is destroyed without a successful Finish leaves an incomplete file that the caller must
+// delete; the compiler writes to a temporary name and renames only after Finish.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fulltext.h"
-#include "topic_indexer.h"
 #include "title_status.h"
+#include "topic_indexer.h"
 #include "topic_model.h"
 
 namespace titlefile {
@@ -36,11 +36,11 @@ struct FullTextOptions {
 struct TopicInput {
   std::vector<std::string> contexts;  // the first is the topic's own; the others are aliases
   std::string title;
-  std::string entry;           // page-entry string
-  std::string browseGroup;     // declared browse group id ("_4"), or empty
-  std::string browseSequence;  // sorts the group's topics as text
-  std::vector<std::uint32_t> searchGroups;                       // ordinals from DeclareGroup
-  std::vector<std::pair<std::uint32_t, std::string>> keywords;   // (index ordinal, keyword)
+  std::string entry;                        // page-entry string
+  std::string browseGroup;                  // declared browse group id ("_4"), or empty
+  std::string browseSequence;               // sorts the group's topics as text
+  std::vector<std::uint32_t> searchGroups;  // ordinals from DeclareGroup
+  std::vector<std::pair<std::uint32_t, std::string>> keywords;  // (index ordinal, keyword)
   Region nonScrolling;
   Region scrolling;
   std::string source;  // the source file, kept for diagnostics

@@ -5,12 +5,12 @@
 // describes the format.
 #pragma once
 
-#include "address.h"        // IWYU pragma: export
-#include "context_hash.h"   // IWYU pragma: export
-#include "fulltext.h"       // IWYU pragma: export
-#include "postings.h"       // IWYU pragma: export
-#include "region_codec.h"   // IWYU pragma: export
-#include "title_reader.h"   // IWYU pragma: export
-#include "title_status.h"   // IWYU pragma: export
-#include "title_writer.h"   // IWYU pragma: export
-#include "topic_model.h"    // IWYU pragma: export
+#include "address.h"       // IWYU pragma: export
+#include "context_hash.h"  // IWYU pragma: export
+#include "fulltext.h"      // IWYU pragma: export
+#include "postings.h"      // IWYU pragma: export
+#include "region_codec.h"  // IWYU pragma: export
+#include "title_reader.h"  // IWYU pragma: export
+#include "title_status.h"  // IWYU pragma: export
+#include "title_writer.h"  // IWYU pragma: export
+#include "topic_model.h"   // IWYU pragma: export

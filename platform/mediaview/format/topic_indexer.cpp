@@ -25,7 +25,8 @@ std::uint64_t HashTerm(std::string_view term) {
 }
 
 TopicIndexer::TopicIndexer(IndexSettings settings) : settings_(std::move(settings)) {
-  for (const std::string& word : settings_.stopWords) stopHashes_.emplace_back(HashTerm(word), word);
+  for (const std::string& word : settings_.stopWords)
+    stopHashes_.emplace_back(HashTerm(word), word);
   std::sort(stopHashes_.begin(), stopHashes_.end());
   slots_.assign(1024, 0);
 }

@@ -66,7 +66,7 @@ class TopicIndexer {
 
   IndexSettings settings_;
   std::vector<std::pair<std::uint64_t, std::string>> stopHashes_;  // sorted by hash
-  std::vector<std::uint32_t> slots_;  // group index + 1
+  std::vector<std::uint32_t> slots_;                               // group index + 1
   std::vector<Group> groups_;
   std::size_t used_ = 0;
   std::vector<WordSpan> spans_;

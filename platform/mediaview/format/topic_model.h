@@ -73,8 +73,8 @@ enum class HotspotKind : std::uint8_t { Command = 0, Jump = 1, Popup = 2 };
 
 struct Hotspot {
   HotspotKind kind = HotspotKind::Jump;
-  std::string target;       // context string (jump, popup) or command text (command)
-  std::uint32_t hash = 0;   // ContextHash(target) for jumps and popups; 0 for commands
+  std::string target;      // context string (jump, popup) or command text (command)
+  std::uint32_t hash = 0;  // ContextHash(target) for jumps and popups; 0 for commands
   bool operator==(const Hotspot&) const = default;
 };
 
@@ -95,7 +95,7 @@ struct LineBreakMark {
 
 struct PictureData {
   rtf::PictureType type = rtf::PictureType::Unknown;
-  std::int32_t width = 0;   // shown size, twips
+  std::int32_t width = 0;  // shown size, twips
   std::int32_t height = 0;
   std::vector<std::uint8_t> data;  // for Dib pictures a complete .bmp file
   std::int32_t hotspot = kNoHotspot;

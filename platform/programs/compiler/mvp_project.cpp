@@ -10,8 +10,18 @@ namespace {
 
 constexpr std::size_t kMaxLineBytes = 65536;
 
-enum class Section { None, Options, Files, KeyIndex, FtIndex, Groups, DllMaps, Baggage, WarnIgnore,
-                     Unknown };
+enum class Section {
+  None,
+  Options,
+  Files,
+  KeyIndex,
+  FtIndex,
+  Groups,
+  DllMaps,
+  Baggage,
+  WarnIgnore,
+  Unknown
+};
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -36,9 +46,10 @@ Section SectionNamed(std::string_view name) {
     Section section;
   };
   static constexpr Entry kSections[] = {
-      {"OPTIONS", Section::Options}, {"FILES", Section::Files},     {"KEYINDEX", Section::KeyIndex},
-      {"FTINDEX", Section::FtIndex}, {"GROUPS", Section::Groups},   {"DLLMAPS", Section::DllMaps},
-      {"BAGGAGE", Section::Baggage}, {"WARNIGNORE", Section::WarnIgnore}};
+      {"OPTIONS", Section::Options},   {"FILES", Section::Files},
+      {"KEYINDEX", Section::KeyIndex}, {"FTINDEX", Section::FtIndex},
+      {"GROUPS", Section::Groups},     {"DLLMAPS", Section::DllMaps},
+      {"BAGGAGE", Section::Baggage},   {"WARNIGNORE", Section::WarnIgnore}};
   for (const Entry& entry : kSections) {
     if (EqualsIgnoringCase(entry.name, name)) return entry.section;
   }
@@ -107,10 +118,12 @@ class Parser {
     if (text.empty() || text.front() == ';') return;
     if (text.front() == '[') {
       const std::size_t close = text.find(']');
-      const std::string_view name = text.substr(1, close == std::string_view::npos ? text.npos : close - 1);
+      const std::string_view name =
+          text.substr(1, close == std::string_view::npos ? text.npos : close - 1);
       section_ = SectionNamed(Trim(name));
       if (section_ == Section::Unknown) {
-        Note(line, problem::kUnknownSection, "unknown section [" + std::string(name) + "]; its lines are ignored");
+        Note(line, problem::kUnknownSection,
+             "unknown section [" + std::string(name) + "]; its lines are ignored");
       }
       return;
     }
@@ -161,7 +174,8 @@ class Parser {
     } else if (EqualsIgnoringCase(kv->key, "BATCH")) {
       project_.batch = EqualsIgnoringCase(kv->value, "TRUE") || kv->value == "1";
     } else {
-      Note(line, problem::kUnknownKey, "unknown key " + std::string(kv->key) + " in [OPTIONS]; ignored");
+      Note(line, problem::kUnknownKey,
+           "unknown key " + std::string(kv->key) + " in [OPTIONS]; ignored");
     }
   }
 
@@ -171,7 +185,8 @@ class Parser {
       return Note(line, problem::kUnknownKey, "expected keyword=TAG, \"Name\" in [KEYINDEX]");
     }
     const auto entry = SplitIdAndName(kv->value);
-    if (!entry) return Note(line, problem::kMalformedLine, "expected keyword=TAG, \"Name\" in [KEYINDEX]");
+    if (!entry)
+      return Note(line, problem::kMalformedLine, "expected keyword=TAG, \"Name\" in [KEYINDEX]");
     project_.keyIndexes.push_back({entry->id, entry->name, line});
   }
 
@@ -181,7 +196,8 @@ class Parser {
       return Note(line, problem::kUnknownKey, "expected group=ID, \"Name\" in [GROUPS]");
     }
     const auto entry = SplitIdAndName(kv->value);
-    if (!entry) return Note(line, problem::kMalformedLine, "expected group=ID, \"Name\" in [GROUPS]");
+    if (!entry)
+      return Note(line, problem::kMalformedLine, "expected group=ID, \"Name\" in [GROUPS]");
     project_.groups.push_back({entry->id, entry->name, line});
   }
 
@@ -201,13 +217,15 @@ class Parser {
 
   void DllMap(int line, std::string_view text) {
     const auto kv = SplitKeyValue(text);
-    if (!kv || kv->key.empty()) return Note(line, problem::kMalformedLine, "expected NAME = values in [DLLMAPS]");
+    if (!kv || kv->key.empty())
+      return Note(line, problem::kMalformedLine, "expected NAME = values in [DLLMAPS]");
     project_.dllMaps.push_back({std::string(kv->key), std::string(kv->value)});
   }
 
   void WarnIgnore(int line, std::string_view text) {
     const auto number = ParseInt(text);
-    if (!number) return Note(line, problem::kMalformedLine, "expected a warning number in [WARNIGNORE]");
+    if (!number)
+      return Note(line, problem::kMalformedLine, "expected a warning number in [WARNIGNORE]");
     project_.ignoredWarnings.push_back(*number);
   }
 

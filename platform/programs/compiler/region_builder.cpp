@@ -31,11 +31,10 @@ std::optional<titlefile::EmbeddedWindow> ParseWindow(const rtf::InlineReference&
   const std::size_t second = argument.find(',', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
   titlefile::EmbeddedWindow window;
-  window.placement = reference.placement == rtf::ReferencePlacement::Left
-                         ? titlefile::WindowPlacement::Left
-                     : reference.placement == rtf::ReferencePlacement::Right
-                         ? titlefile::WindowPlacement::Right
-                         : titlefile::WindowPlacement::Inline;
+  window.placement =
+      reference.placement == rtf::ReferencePlacement::Left    ? titlefile::WindowPlacement::Left
+      : reference.placement == rtf::ReferencePlacement::Right ? titlefile::WindowPlacement::Right
+                                                              : titlefile::WindowPlacement::Inline;
   window.module = Trim(argument.substr(0, first));
   window.className = Trim(argument.substr(first + 1, second - first - 1));
   window.data = Trim(argument.substr(second + 1));
@@ -60,21 +59,29 @@ void AppendText(std::vector<titlefile::Piece>& pieces, std::string_view text, st
 std::uint32_t StyleTable::Intern(const titlefile::CharStyle& style) {
   std::string key = style.fontName;
   key += '\0';
-  const std::int32_t numbers[] = {static_cast<std::int32_t>(style.family), style.charset, style.size,
+  const std::int32_t numbers[] = {static_cast<std::int32_t>(style.family),
+                                  style.charset,
+                                  style.size,
                                   static_cast<std::int32_t>(style.color),
-                                  static_cast<std::int32_t>(style.background), style.raise,
+                                  static_cast<std::int32_t>(style.background),
+                                  style.raise,
                                   static_cast<std::int32_t>(style.underline),
                                   static_cast<std::int32_t>(style.strike),
-                                  static_cast<std::int32_t>(style.vertical), style.bold,
-                                  style.italic, style.allCaps, style.smallCaps};
+                                  static_cast<std::int32_t>(style.vertical),
+                                  style.bold,
+                                  style.italic,
+                                  style.allCaps,
+                                  style.smallCaps};
   key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
-  const auto [it, inserted] = index_.emplace(std::move(key), static_cast<std::uint32_t>(styles_.size()));
+  const auto [it, inserted] =
+      index_.emplace(std::move(key), static_cast<std::uint32_t>(styles_.size()));
   if (inserted) styles_.push_back(style);
   return it->second;
 }
 
 titlefile::Rgb RegionBuilder::Color(std::int32_t index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= document_.colors.size()) return titlefile::kAutoColor;
+  if (index < 0 || static_cast<std::size_t>(index) >= document_.colors.size())
+    return titlefile::kAutoColor;
   const rtf::Color& color = document_.colors[static_cast<std::size_t>(index)];
   if (color.automatic) return titlefile::kAutoColor;
   return color.red | (static_cast<titlefile::Rgb>(color.green) << 8) |
@@ -115,9 +122,10 @@ std::uint32_t RegionBuilder::Style(const rtf::CharFormat& format) {
 titlefile::TopicParagraph RegionBuilder::Convert(const rtf::Paragraph& paragraph) {
   titlefile::TopicParagraph out;
   const rtf::ParagraphFormat& f = paragraph.format;
-  out.layout = {f.alignment,   f.leftIndent, f.rightIndent, f.firstLineIndent, f.spaceBefore,
-                f.spaceAfter,  f.lineSpacing, f.lineSpacingMultiple, f.tabs,
-                Border(f.borderTop), Border(f.borderLeft), Border(f.borderBottom),
+  out.layout = {f.alignment,           f.leftIndent,          f.rightIndent,
+                f.firstLineIndent,     f.spaceBefore,         f.spaceAfter,
+                f.lineSpacing,         f.lineSpacingMultiple, f.tabs,
+                Border(f.borderTop),   Border(f.borderLeft),  Border(f.borderBottom),
                 Border(f.borderRight), Shading(f.shading)};
   out.markStyle = Style(paragraph.markFormat);
 
@@ -147,7 +155,8 @@ titlefile::TopicParagraph RegionBuilder::Convert(const rtf::Paragraph& paragraph
     }
     const auto index = static_cast<std::int32_t>(region_.hotspots.size());
     region_.hotspots.push_back(std::move(hotspot));
-    for (std::size_t i = found.labelBegin; i < found.labelEnd && i < count; ++i) hotspotOf[i] = index;
+    for (std::size_t i = found.labelBegin; i < found.labelEnd && i < count; ++i)
+      hotspotOf[i] = index;
     for (std::size_t i = found.labelEnd; i < found.end && i < count; ++i) target[i] = true;
   }
 
@@ -169,18 +178,18 @@ titlefile::TopicParagraph RegionBuilder::Convert(const rtf::Paragraph& paragraph
         const rtf::InlineReference& reference = windows[nextWindow];
         const auto window = ParseWindow(reference);
         if (!window) {
-          topic_.notes.push_back({problem::kBadEmbeddedWindow,
-                                  "embedded window {" + reference.argument +
-                                      "} needs Module, Class, Data; kept as text"});
+          topic_.notes.push_back(
+              {problem::kBadEmbeddedWindow, "embedded window {" + reference.argument +
+                                                "} needs Module, Class, Data; kept as text"});
           continue;
         }
-        AppendText(out.pieces, std::string_view(run->text).substr(done, reference.offset - done), style,
-                   hotspotOf[i]);
+        AppendText(out.pieces, std::string_view(run->text).substr(done, reference.offset - done),
+                   style, hotspotOf[i]);
         out.pieces.push_back(*window);
         done = reference.offset + reference.length;
       }
-      AppendText(out.pieces, std::string_view(run->text).substr(std::min(done, run->text.size())), style,
-                 hotspotOf[i]);
+      AppendText(out.pieces, std::string_view(run->text).substr(std::min(done, run->text.size())),
+                 style, hotspotOf[i]);
     } else if (std::holds_alternative<rtf::Tab>(piece)) {
       out.pieces.push_back(titlefile::TabMark{});
     } else if (std::holds_alternative<rtf::LineBreak>(piece)) {
@@ -191,7 +200,8 @@ titlefile::TopicParagraph RegionBuilder::Convert(const rtf::Paragraph& paragraph
       const rtf::PictureSize size = rtf::DisplaySize(*picture);
       data.width = size.width;
       data.height = size.height;
-      data.data = picture->type == rtf::PictureType::Dib ? rtf::BmpFileFromDib(*picture) : picture->data;
+      data.data =
+          picture->type == rtf::PictureType::Dib ? rtf::BmpFileFromDib(*picture) : picture->data;
       if (data.data.empty()) data.data = picture->data;
       data.hotspot = hotspotOf[i];
       out.pieces.push_back(std::move(data));

@@ -1,5 +1,7 @@
 #include "title_compiler.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -7,11 +9,10 @@
 #include <map>
 #include <optional>
 #include <thread>
-#include <unistd.h>
 
 #include "compile_log.h"
-#include "ordered_pipeline.h"
 #include "mvp_project.h"
+#include "ordered_pipeline.h"
 #include "platform/mediaview/format/context_hash.h"
 #include "platform/mediaview/format/title_writer.h"
 #include "platform/mediaview/format/topic_indexer.h"
@@ -71,13 +72,14 @@ PreparedFile PrepareFile(const std::optional<fs::path>& path, const std::vector<
   const rtf::ReadResult read = rtf::Read(*bytes);
   if (!read.ok()) {
     file.outcome = PreparedFile::Outcome::RtfError;
-    file.error = "RTF error at byte " + std::to_string(read.error->offset) + ": " + read.error->message;
+    file.error =
+        "RTF error at byte " + std::to_string(read.error->offset) + ": " + read.error->message;
     return file;
   }
   file.outcome = PreparedFile::Outcome::Compiled;
   file.warnings.assign(read.warnings.begin(),
-                       read.warnings.begin() + static_cast<std::ptrdiff_t>(
-                                                   std::min(read.warnings.size(), kMaxRtfWarningsListed)));
+                       read.warnings.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                   read.warnings.size(), kMaxRtfWarningsListed)));
   titlefile::TopicIndexer indexer(settings);
   for (SourceTopic& topic : CompileTopics(*read.document, tags, file.styles)) {
     PreparedTopic& prepared = file.topics.emplace_back();
@@ -197,7 +199,8 @@ class Compilation {
     fullText.postingBudgetBytes = options_.postingBudgetBytes;
     for (const MvpDataType& type : project_.dataTypes) {
       const std::size_t bang = type.function.find('!');
-      const std::string function = bang == std::string::npos ? type.function : type.function.substr(bang + 1);
+      const std::string function =
+          bang == std::string::npos ? type.function : type.function.substr(bang + 1);
       const titlefile::BreakerKind kind = titlefile::BreakerOfFunction(function);
       if (kind == titlefile::BreakerKind::Unknown) {
         log_.Add(Severity::Warning, problem::kUnknownBreaker, MvpWhere(type.line),
@@ -233,12 +236,11 @@ class Compilation {
 
   void DeclareKeywordIndexes() {
     for (const MvpKeyIndex& index : project_.keyIndexes) {
-      const bool taken = std::any_of(tags_.begin(), tags_.end(), [&](const std::string& tag) {
-        return tag == index.tag;
-      });
-      const bool sharesCharacter = std::any_of(tags_.begin(), tags_.end(), [&](const std::string& tag) {
-        return tag[0] == index.tag[0];
-      });
+      const bool taken = std::any_of(tags_.begin(), tags_.end(),
+                                     [&](const std::string& tag) { return tag == index.tag; });
+      const bool sharesCharacter =
+          std::any_of(tags_.begin(), tags_.end(),
+                      [&](const std::string& tag) { return tag[0] == index.tag[0]; });
       if (taken) {
         log_.Add(Severity::Warning, problem::kDuplicateDeclaration, MvpWhere(index.line),
                  "keyword index " + index.tag + " is declared twice; the first one counts");
@@ -246,13 +248,15 @@ class Compilation {
       }
       if (kReservedMarks.find(index.tag[0]) != std::string_view::npos) {
         log_.Add(Severity::Warning, problem::kDuplicateDeclaration, MvpWhere(index.line),
-                 "keyword index " + index.tag + " begins with a footnote mark the compiler "
-                 "reserves; its keywords cannot be written");
+                 "keyword index " + index.tag +
+                     " begins with a footnote mark the compiler "
+                     "reserves; its keywords cannot be written");
       }
       if (sharesCharacter) {
         log_.Add(Severity::Warning, problem::kDuplicateDeclaration, MvpWhere(index.line),
-                 "keyword index " + index.tag + " shares its identifying character with an "
-                 "earlier index; its word wheel cannot be opened by name");
+                 "keyword index " + index.tag +
+                     " shares its identifying character with an "
+                     "earlier index; its word wheel cannot be opened by name");
       }
       tags_.push_back(index.tag);
       writer_->DeclareKeywordIndex(index.tag, index.name);
@@ -287,10 +291,12 @@ class Compilation {
     const std::string fileName = FileNamePart(file.path);
     switch (prepared.outcome) {
       case PreparedFile::Outcome::Missing:
-        log_.Add(Severity::Error, problem::kMissingFile, MvpWhere(file.line), "missing file " + file.path);
+        log_.Add(Severity::Error, problem::kMissingFile, MvpWhere(file.line),
+                 "missing file " + file.path);
         return true;
       case PreparedFile::Outcome::Unreadable:
-        log_.Add(Severity::Error, problem::kMissingFile, MvpWhere(file.line), "cannot read " + file.path);
+        log_.Add(Severity::Error, problem::kMissingFile, MvpWhere(file.line),
+                 "cannot read " + file.path);
         return true;
       case PreparedFile::Outcome::RtfError:
         log_.Add(Severity::Error, problem::kRtfError, fileName, prepared.error);
@@ -304,7 +310,8 @@ class Compilation {
                "RTF at byte " + std::to_string(warning.offset) + ": " + warning.message);
     }
     std::vector<std::uint32_t> remap;
-    for (const titlefile::CharStyle& style : prepared.styles.styles()) remap.push_back(styles_.Intern(style));
+    for (const titlefile::CharStyle& style : prepared.styles.styles())
+      remap.push_back(styles_.Intern(style));
     for (PreparedTopic& topic : prepared.topics) {
       RemapStyles(topic.topic.nonScrolling, remap);
       RemapStyles(topic.topic.scrolling, remap);
@@ -313,7 +320,8 @@ class Compilation {
     return true;
   }
 
-  std::string TopicWhere(const std::string& file, std::uint32_t number, const SourceTopic& topic) const {
+  std::string TopicWhere(const std::string& file, std::uint32_t number,
+                         const SourceTopic& topic) const {
     std::string where = file + ", topic " + std::to_string(number);
     if (!topic.contexts.empty()) where += " " + Quoted(topic.contexts.front());
     return where;
@@ -325,7 +333,8 @@ class Compilation {
     input.source = file;
     const std::string where = TopicWhere(file, number, topic);
     for (const SourceNote& note : topic.notes) {
-      log_.Add(note.number >= 4000 ? Severity::Warning : Severity::Error, note.number, where, note.message);
+      log_.Add(note.number >= 4000 ? Severity::Warning : Severity::Error, note.number, where,
+               note.message);
     }
     for (const std::string& context : topic.contexts) {
       if (ClaimContext(context, number, where)) input.contexts.push_back(context);
@@ -334,7 +343,8 @@ class Compilation {
       log_.Add(Severity::Warning, problem::kNoContextString, where,
                "topic has no context string; only its number reaches it");
     }
-    if (topic.title.empty()) log_.Add(Severity::Warning, problem::kNoTitle, where, "topic has no title");
+    if (topic.title.empty())
+      log_.Add(Severity::Warning, problem::kNoTitle, where, "topic has no title");
     input.title = topic.title;
     input.entry = topic.entry;
     SetBrowse(topic.browse, where, input);
@@ -348,7 +358,6 @@ class Compilation {
       input.searchGroups.push_back(it->second);
     }
     input.keywords = std::move(topic.keywords);
-    keywords_ += input.keywords.size();
     for (TargetReference& target : topic.targets) {
       targets_.push_back({std::move(target.context), std::move(target.hotspotText), where});
     }
@@ -367,8 +376,9 @@ class Compilation {
   bool ClaimContext(const std::string& context, std::uint32_t topic, const std::string& where) {
     const std::string folded = titlefile::FoldContextString(context);
     if (const auto it = contexts_.find(folded); it != contexts_.end()) {
-      log_.Add(Severity::Error, problem::kDuplicateContext, where,
-               "duplicate context string " + Quoted(context) + " (first in " + it->second.where + ")");
+      log_.Add(
+          Severity::Error, problem::kDuplicateContext, where,
+          "duplicate context string " + Quoted(context) + " (first in " + it->second.where + ")");
       return false;
     }
     const std::uint32_t hash = titlefile::ContextHash(context);
@@ -383,7 +393,8 @@ class Compilation {
     return true;
   }
 
-  void SetBrowse(const std::string& browse, const std::string& where, titlefile::TopicInput& input) {
+  void SetBrowse(const std::string& browse, const std::string& where,
+                 titlefile::TopicInput& input) {
     if (browse.empty()) return;
     const std::size_t colon = browse.find(':');
     const std::string group = browse.substr(0, colon);
@@ -401,7 +412,9 @@ class Compilation {
       if (contexts_.count(titlefile::FoldContextString(target.context))) continue;
       log_.Add(Severity::Error, problem::kUnknownTarget, target.where,
                "jump or popup to unknown context string " + Quoted(target.context) +
-                   (target.hotspotText != target.context ? " (hotspot " + Quoted(target.hotspotText) + ")" : ""));
+                   (target.hotspotText != target.context
+                        ? " (hotspot " + Quoted(target.hotspotText) + ")"
+                        : ""));
     }
   }
 
@@ -413,9 +426,11 @@ class Compilation {
                  "missing baggage file " + entry.path);
         continue;
       }
-      const titlefile::TitleStatus added = writer_->AddBaggageFile(FileNamePart(entry.path), path->string());
+      const titlefile::TitleStatus added =
+          writer_->AddBaggageFile(FileNamePart(entry.path), path->string());
       if (!added.ok()) {
-        log_.Add(Severity::Warning, problem::kDuplicateDeclaration, MvpWhere(entry.line), added.message);
+        log_.Add(Severity::Warning, problem::kDuplicateDeclaration, MvpWhere(entry.line),
+                 added.message);
       }
     }
   }
@@ -425,15 +440,17 @@ class Compilation {
     if (!project_.contents.empty()) {
       const auto it = contexts_.find(titlefile::FoldContextString(project_.contents));
       if (it == contexts_.end()) {
-        log_.Add(Severity::Error, problem::kUnknownContents, mvpName_,
-                 "CONTENTS=" + project_.contents + " names no topic; the first topic is the contents");
+        log_.Add(
+            Severity::Error, problem::kUnknownContents, mvpName_,
+            "CONTENTS=" + project_.contents + " names no topic; the first topic is the contents");
       } else {
         contents = it->second.topic;
       }
     }
     const titlefile::TitleStatus finished = writer_->Finish(styles_.styles(), contents);
     if (!finished.ok()) {
-      log_.Add(Severity::Fatal, problem::kCannotWriteTitle, result_.titlePath.string(), finished.message);
+      log_.Add(Severity::Fatal, problem::kCannotWriteTitle, result_.titlePath.string(),
+               finished.message);
       return false;
     }
     counts_ = writer_->counts();
@@ -461,9 +478,10 @@ class Compilation {
     log_.Line(std::string("Time taken: ") + time);
     log_.Line(result_.written ? "Title written: " + result_.titlePath.string()
                               : "No title written.");
-    const std::string header = "MVCC14N.EXE title compiler\r\nProject: " + mvpPath_.string() +
-                               "\r\nTitle: " + (project_.title.empty() ? mvpPath_.stem().string() : project_.title) +
-                               "\r\n\r\n";
+    const std::string header =
+        "MVCC14N.EXE title compiler\r\nProject: " + mvpPath_.string() +
+        "\r\nTitle: " + (project_.title.empty() ? mvpPath_.stem().string() : project_.title) +
+        "\r\n\r\n";
     std::ofstream out(result_.logPath, std::ios::binary | std::ios::trunc);
     out << log_.Render(header);
   }
@@ -486,7 +504,6 @@ class Compilation {
   std::map<std::uint32_t, std::string> hashes_;
   std::vector<PendingTarget> targets_;
   std::uint32_t topics_ = 0;
-  std::uint64_t keywords_ = 0;
   std::uint64_t rtfBytes_ = 0;
   titlefile::WriterCounts counts_;
 };

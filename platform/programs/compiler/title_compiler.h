@@ -23,6 +23,7 @@ struct CompileResult {
   int exitStatus() const { return written ? 0 : 1; }
 };
 
-CompileResult CompileTitle(const std::filesystem::path& mvpPath, const CompileOptions& options = {});
+CompileResult CompileTitle(const std::filesystem::path& mvpPath,
+                           const CompileOptions& options = {});
 
 }  // namespace compiler

@@ -56,7 +56,8 @@ class TopicAssembler {
     bool any = false;
     for (const rtf::Inline& piece : paragraph.inlines) {
       const auto* ref = std::get_if<rtf::FootnoteRef>(&piece);
-      if (!ref || ref->footnote < 0 || static_cast<std::size_t>(ref->footnote) >= document_.footnotes.size()) {
+      if (!ref || ref->footnote < 0 ||
+          static_cast<std::size_t>(ref->footnote) >= document_.footnotes.size()) {
         continue;
       }
       any = true;
@@ -68,8 +69,8 @@ class TopicAssembler {
  private:
   void Single(std::string& property, std::string_view value, const char* what, SourceTopic& topic) {
     if (!property.empty()) {
-      topic.notes.push_back({problem::kRepeatedProperty, std::string("a second ") + what +
-                                                             " footnote; the first one counts"});
+      topic.notes.push_back({problem::kRepeatedProperty,
+                             std::string("a second ") + what + " footnote; the first one counts"});
       return;
     }
     property = value;
@@ -134,7 +135,8 @@ bool HoldsOnlyBlanksAndFootnotes(const rtf::Paragraph& paragraph) {
       if (!run->format.hidden && !Trim(run->text).empty()) return false;
       continue;
     }
-    if (std::holds_alternative<rtf::FootnoteRef>(piece) || std::holds_alternative<rtf::Bookmark>(piece) ||
+    if (std::holds_alternative<rtf::FootnoteRef>(piece) ||
+        std::holds_alternative<rtf::Bookmark>(piece) ||
         std::holds_alternative<rtf::PageBreak>(piece)) {
       continue;
     }

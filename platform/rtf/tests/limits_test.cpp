@@ -91,6 +91,16 @@ TEST(Limits, UnbalancedBracesAreRecovered) {
   EXPECT_TRUE(HasWarningContaining(backslash, "lone backslash"));
 }
 
+TEST(Limits, DestinationsInTheDocumentsOwnGroupAreIgnored) {
+  for (const char* input : {"{\\rtf1\\field a{b}}", "{\\rtf1\\footnote a{b}}",
+                            "{\\rtf1\\*\\unknown a{b}}", "{\\rtf1\\info a{b}}"}) {
+    const ReadResult result = Read(input);
+    ASSERT_TRUE(result.ok()) << input;
+    EXPECT_EQ(PlainText(*result.document), "ab\n") << input;
+    EXPECT_TRUE(HasWarningContaining(result, "outside any group")) << input;
+  }
+}
+
 TEST(Limits, TabStopsPerParagraphAreCapped) {
   std::string body;
   for (int i = 1; i <= 100; ++i) body += "\\tx" + std::to_string(i * 10);

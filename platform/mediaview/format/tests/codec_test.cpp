@@ -35,7 +35,8 @@ TEST(RegionCodec, RejectsEveryTruncationAndBadIndexes) {
 
 TEST(PostingsCodec, RoundTripsAndRejectsUnsoundLists) {
   const PostingList list = {
-      {0, {{Field::NonScrollingRegion, 0}, {Field::ScrollingRegion, 3}, {Field::ScrollingRegion, 90}}},
+      {0,
+       {{Field::NonScrollingRegion, 0}, {Field::ScrollingRegion, 3}, {Field::ScrollingRegion, 90}}},
       {7, {{Field::Title, 1}}},
       {300, {{Field::ScrollingRegion, 100000}}}};
   const std::string bytes = EncodePostings(list);

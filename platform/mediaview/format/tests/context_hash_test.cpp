@@ -18,8 +18,8 @@ TEST(ContextHash, IgnoresLetterCaseOnly) {
     bool same;
   };
   const Case cases[] = {
-      {"Intro", "INTRO", true},     {"intro", "iNtRo", true},     {"__12_3", "__12_3", true},
-      {"intro", "intro ", false},   {"intro1", "intro2", false},  {"Ärger", "ärger", false},
+      {"Intro", "INTRO", true},   {"intro", "iNtRo", true},    {"__12_3", "__12_3", true},
+      {"intro", "intro ", false}, {"intro1", "intro2", false}, {"Ärger", "ärger", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SameContextString(c.a, c.b), c.same) << c.a << " / " << c.b;

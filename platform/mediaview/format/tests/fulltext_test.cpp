@@ -24,9 +24,13 @@ TEST(WordSpans, SplitsAtPunctuationAndKeepsLetters) {
       {"Hello, world!", {"Hello", "world"}},
       {"  don't  stop-gap 3.14 ", {"don", "t", "stop", "gap", "3", "14"}},
       {"Grüße aus Köln", {"Grüße", "aus", "Köln"}},
-      {"a\xE2\x80\x94" "b", {"a", "b"}},          // em dash separates
-      {"x\xC2\xA0y", {"x", "y"}},                // no-break space separates
-      {"bad\xFF" "byte", {"bad", "byte"}},       // invalid UTF-8 separates
+      {"a\xE2\x80\x94"
+       "b",
+       {"a", "b"}},                // em dash separates
+      {"x\xC2\xA0y", {"x", "y"}},  // no-break space separates
+      {"bad\xFF"
+       "byte",
+       {"bad", "byte"}},  // invalid UTF-8 separates
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Words(c.text), c.words) << c.text;
@@ -49,7 +53,7 @@ TEST(FoldWord, FoldsCapitalsOfCommonScripts) {
 
 TEST(StemWord, StripsCommonSuffixes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"indexing", "index"}, {"indexes", "indexe"}, {"cities", "city"}, {"classes", "class"},
+      {"indexing", "index"}, {"indexes", "indexe"}, {"cities", "city"},   {"classes", "class"},
       {"walked", "walk"},    {"quickly", "quick"},  {"status", "status"}, {"is", "is"},
   };
   for (const auto& [word, stem] : cases) EXPECT_EQ(StemWord(word), stem) << word;

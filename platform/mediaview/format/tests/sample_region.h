@@ -18,8 +18,11 @@ inline Region SampleRegion() {
   paragraph.layout.borderBottom = {rtf::BorderStyle::Double, 15, 0x0000FFu, 20};
   paragraph.layout.shading = {2500, kAutoColor, 0xC0FFFFu};
   paragraph.markStyle = 1;
-  paragraph.pieces = {StyledText{"See ", 0, kNoHotspot}, StyledText{"the details", 1, 0},
-                      TabMark{}, StyledText{"a term", 1, 1}, LineBreakMark{},
+  paragraph.pieces = {StyledText{"See ", 0, kNoHotspot},
+                      StyledText{"the details", 1, 0},
+                      TabMark{},
+                      StyledText{"a term", 1, 1},
+                      LineBreakMark{},
                       PictureData{rtf::PictureType::Png, 300, 200, {0x89, 'P', 'N', 'G'}, 2},
                       EmbeddedWindow{WindowPlacement::Right, "MVMCI", "MCIWnd", "clip.avi, 1"}};
   region.blocks.emplace_back(paragraph);

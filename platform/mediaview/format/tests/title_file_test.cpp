@@ -28,7 +28,8 @@ class TitleFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("titlefile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("titlefile_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     path_ = (dir_ / "Sample.M14").string();
@@ -50,9 +51,8 @@ class TitleFileTest : public ::testing::Test {
     ASSERT_TRUE(writer.ok()) << writer.status.message;
     TitleWriter& w = **writer;
     w.SetInfo("name", "Sample Title");
-    const std::uint32_t browse = w.DeclareGroup("_1", "Chapter One");
+    w.DeclareGroup("_1", "Chapter One");
     const std::uint32_t search = w.DeclareGroup("2", "Search Me");
-    (void)browse;
     const std::uint32_t keywords = w.DeclareKeywordIndex("K", "Keywords");
     w.SetDllMap("MVBRKR", "MVBK14W, MVBK14W, MVBK14N, MVBK14N");
 
@@ -176,9 +176,8 @@ TEST_F(TitleFileTest, IndexKeepsFieldsPositionsAndDropsStopWords) {
   ASSERT_TRUE(reader);
   auto quick = reader->Postings("quick");
   ASSERT_TRUE(quick.ok());
-  const PostingList expected = {
-      {1, {{Field::ScrollingRegion, 1}}},
-      {2, {{Field::NonScrollingRegion, 0}, {Field::ScrollingRegion, 1}}}};
+  const PostingList expected = {{1, {{Field::ScrollingRegion, 1}}},
+                                {2, {{Field::NonScrollingRegion, 0}, {Field::ScrollingRegion, 1}}}};
   EXPECT_EQ(*quick, expected);
   EXPECT_TRUE(reader->Postings("the")->empty()) << "stop word";
   EXPECT_EQ(reader->Postings("second")->front().occurrences.front().field, Field::Title);
@@ -198,6 +197,24 @@ TEST_F(TitleFileTest, IndexKeepsFieldsPositionsAndDropsStopWords) {
   EXPECT_TRUE(reader->FullText().positions);
   EXPECT_EQ(reader->FullText().types.size(), 2u);
   EXPECT_FALSE(reader->FullText().stopWords.empty());
+}
+
+TEST_F(TitleFileTest, StemmingBreakerIndexesStems) {
+  FullTextOptions options;
+  options.types = {{0, "MVBRKR!FBreakAndStemWords", BreakerKind::StemmedWords}};
+  auto writer = TitleWriter::Create(path_, options);
+  ASSERT_TRUE(writer.ok());
+  TopicInput topic;
+  topic.scrolling = TextRegion("Indexing the cities");
+  ASSERT_TRUE((*writer)->AddTopic(topic).ok());
+  ASSERT_TRUE((*writer)->Finish({CharStyle{}}, 0).ok());
+  auto reader = OpenSample();
+  ASSERT_TRUE(reader);
+  EXPECT_TRUE(reader->FullText().stemming);
+  EXPECT_EQ(reader->Postings(WordTermKey("indexing", true))->size(), 1u);
+  EXPECT_EQ(reader->Postings("city")->size(), 1u);
+  EXPECT_TRUE(reader->Postings("indexing")->empty()) << "only stems are terms";
+  EXPECT_TRUE(reader->Postings("the")->empty());
 }
 
 TEST_F(TitleFileTest, PostingRunsMergeToTheSameIndex) {

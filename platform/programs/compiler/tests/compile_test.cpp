@@ -29,7 +29,8 @@ class CompileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("compiler_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("compiler_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -117,10 +118,13 @@ TEST_F(CompileTest, GoldenProjectGivesEveryTable) {
   auto scrolling = title->LoadRegion(intro, RegionKind::Scrolling);
   ASSERT_TRUE(scrolling.ok());
   std::vector<std::pair<titlefile::HotspotKind, std::string>> hotspots;
-  for (const auto& hotspot : scrolling->hotspots) hotspots.emplace_back(hotspot.kind, hotspot.target);
+  for (const auto& hotspot : scrolling->hotspots)
+    hotspots.emplace_back(hotspot.kind, hotspot.target);
   const std::vector<std::pair<titlefile::HotspotKind, std::string>> expected = {
-      {titlefile::HotspotKind::Jump, "details"},   {titlefile::HotspotKind::Popup, "term"},
-      {titlefile::HotspotKind::Command, "Next"},   {titlefile::HotspotKind::Command, "details>second"},
+      {titlefile::HotspotKind::Jump, "details"},
+      {titlefile::HotspotKind::Popup, "term"},
+      {titlefile::HotspotKind::Command, "Next"},
+      {titlefile::HotspotKind::Command, "details>second"},
       {titlefile::HotspotKind::Jump, "intro"}};
   EXPECT_EQ(hotspots, expected);
   EXPECT_EQ(scrolling->hotspots[0].hash, titlefile::ContextHash("details"));
@@ -180,15 +184,23 @@ TEST_F(CompileTest, LogNamesEveryPlantedFault) {
       {problem::kUnknownKey, "Faults.MVP(4): warning 4001: unknown key FOO"},
       {problem::kMissingFile, "Faults.MVP(8): error 2001: missing file Missing.RTF"},
       {problem::kRtfError, "Broken.RTF: error 2002: RTF error"},
-      {problem::kDuplicateContext, "Again.RTF, topic 1 \"GOOD\": error 2003: duplicate context string \"GOOD\" (first in Good.RTF, topic 0 \"good\")"},
-      {problem::kUnknownTarget, "Good.RTF, topic 0 \"good\": error 2004: jump or popup to unknown context string \"nowhere_topic\""},
-      {problem::kUndeclaredKeywordIndex, "Good.RTF, topic 0 \"good\": error 2005: keyword in an undeclared index (footnote mark Z)"},
-      {problem::kUndeclaredBrowseGroup, "Good.RTF, topic 0 \"good\": error 2006: browse group _9 is not declared"},
-      {problem::kUndeclaredSearchGroup, "Good.RTF, topic 0 \"good\": error 2007: search group 7 is not declared"},
+      {problem::kDuplicateContext,
+       "Again.RTF, topic 1 \"GOOD\": error 2003: duplicate context string \"GOOD\" (first in "
+       "Good.RTF, topic 0 \"good\")"},
+      {problem::kUnknownTarget,
+       "Good.RTF, topic 0 \"good\": error 2004: jump or popup to unknown context string "
+       "\"nowhere_topic\""},
+      {problem::kUndeclaredKeywordIndex,
+       "Good.RTF, topic 0 \"good\": error 2005: keyword in an undeclared index (footnote mark Z)"},
+      {problem::kUndeclaredBrowseGroup,
+       "Good.RTF, topic 0 \"good\": error 2006: browse group _9 is not declared"},
+      {problem::kUndeclaredSearchGroup,
+       "Good.RTF, topic 0 \"good\": error 2007: search group 7 is not declared"},
       {problem::kMissingBaggage, "Faults.MVP(20): error 2008: missing baggage file gone.bmp"},
       {problem::kUnknownContents, "error 2010: CONTENTS=nowhere names no topic"},
   };
-  for (const Expected& e : expected) EXPECT_NE(log.find(e.text), std::string::npos) << e.text << "\n" << log;
+  for (const Expected& e : expected)
+    EXPECT_NE(log.find(e.text), std::string::npos) << e.text << "\n" << log;
   EXPECT_EQ(result.errors, 9) << log;
 
   // The title holds what was sound: the declared search group kept, the undeclared one dropped.
@@ -240,9 +252,13 @@ TEST_F(CompileTest, ProgramExitStatusTellsWhetherATitleWasWritten) {
   const std::string program = std::string(SUITE_PROGRAM_DIR) + "/MVCC14N.EXE";
   ASSERT_TRUE(fs::exists(program));
   const std::string quiet = " >/dev/null 2>&1";
-  EXPECT_EQ(std::system(("\"" + program + "\" \"" + (dir_ / "Guide.MVP").string() + "\"" + quiet).c_str()), 0);
+  EXPECT_EQ(std::system(
+                ("\"" + program + "\" \"" + (dir_ / "Guide.MVP").string() + "\"" + quiet).c_str()),
+            0);
   EXPECT_TRUE(fs::exists(dir_ / "Guide.M14"));
-  EXPECT_NE(std::system(("\"" + program + "\" \"" + (dir_ / "None.MVP").string() + "\"" + quiet).c_str()), 0);
+  EXPECT_NE(
+      std::system(("\"" + program + "\" \"" + (dir_ / "None.MVP").string() + "\"" + quiet).c_str()),
+      0);
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ TEST(ParseMvp, ReportsWhatItDoesNotUnderstandWithItsLine) {
 
 TEST(ParseMvp, AcceptsLineEndsCaseAndSpacingVariants) {
   const MvpProject project = ParseMvp(
-      "[options]\r\n  title = My Title  \r\n[groups]\r\ngroup = 3 , \"Three\"\r\n[files]\r\nsub/a.rtf\r\n");
+      "[options]\r\n  title = My Title  \r\n[groups]\r\ngroup = 3 , "
+      "\"Three\"\r\n[files]\r\nsub/a.rtf\r\n");
   EXPECT_TRUE(project.warnings.empty());
   EXPECT_EQ(project.title, "My Title");
   ASSERT_EQ(project.groups.size(), 1u);

@@ -12,7 +12,8 @@ using titlefile::HotspotKind;
 
 std::vector<SourceTopic> Compile(const std::string& body, std::vector<std::string> tags = {"K"}) {
   static StyleTable styles;
-  const rtf::ReadResult read = rtf::Read("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + body + "}");
+  const rtf::ReadResult read =
+      rtf::Read("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + body + "}");
   EXPECT_TRUE(read.ok());
   if (!read.ok()) return {};
   return CompileTopics(*read.document, tags, styles);
@@ -38,7 +39,8 @@ TEST(CompileTopics, ReadsEveryPropertyFootnote) {
 
 TEST(CompileTopics, ResolvesKeywordTagsAndReportsUndeclaredOnes) {
   const auto topics = Compile(
-      "\\pard #{\\footnote # t}K{\\footnote KW wide}K{\\footnote K narrow}Z{\\footnote Z zebra}x\\par",
+      "\\pard #{\\footnote # t}K{\\footnote KW wide}K{\\footnote K narrow}Z{\\footnote Z "
+      "zebra}x\\par",
       {"K", "KW"});
   ASSERT_EQ(topics.size(), 1u);
   const std::vector<std::pair<std::uint32_t, std::string>> keywords = {{1, "wide"}, {0, "narrow"}};

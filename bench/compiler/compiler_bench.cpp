@@ -1,0 +1,246 @@
+// Compile throughput, peak memory and title size of MVCC14N.EXE on titles made from real text,
+// against SQLite FTS5 (contentless) and Xapian indexing the same plain text, all in one run.
+// Every contender runs as its own process so its peak memory is its own.
+//
+//   compiler_bench CORPUS WORKDIR        (bench/compiler/run.sh makes the corpus)
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#ifdef COMPILER_BENCH_XAPIAN
+#include <xapian.h>
+#endif
+
+#include "corpus_title.h"
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Run {
+  double seconds = 0;
+  long peakKib = 0;
+  bool ok = false;
+};
+
+Run SpawnOnce(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  Run run;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakKib = usage.ru_maxrss;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+// The faster of two runs: the machine may be busy with other work.
+Run Spawn(const std::vector<std::string>& args, int times = 2) {
+  Run best = SpawnOnce(args);
+  for (int i = 1; i < times; ++i) {
+    const Run again = SpawnOnce(args);
+    if (again.ok && again.seconds < best.seconds) best = again;
+  }
+  return best;
+}
+
+// Reads the plain-text topics one at a time: title \x1F heading \x1F body \x1E.
+template <typename Each>
+void ForEachTopic(const std::string& path, Each each) {
+  std::ifstream in(path, std::ios::binary);
+  std::string record;
+  while (std::getline(in, record, '\x1E')) {
+    const std::size_t a = record.find('\x1F');
+    const std::size_t b = record.find('\x1F', a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    each(std::string_view(record).substr(0, a), std::string_view(record).substr(a + 1, b - a - 1),
+         std::string_view(record).substr(b + 1));
+  }
+}
+
+int IndexWithFts5(const std::string& text, const std::string& dbPath) {
+  fs::remove(dbPath);
+  sqlite3* db = nullptr;
+  if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) return 1;
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
+               "CREATE VIRTUAL TABLE t USING fts5(title, nsr, sr, content='');",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO t(rowid, title, nsr, sr) VALUES(?,?,?,?)", -1, &insert,
+                     nullptr);
+  sqlite3_int64 rowid = 0;
+  ForEachTopic(text, [&](std::string_view title, std::string_view nsr, std::string_view sr) {
+    sqlite3_bind_int64(insert, 1, ++rowid);
+    sqlite3_bind_text(insert, 2, title.data(), static_cast<int>(title.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert, 3, nsr.data(), static_cast<int>(nsr.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert, 4, sr.data(), static_cast<int>(sr.size()), SQLITE_STATIC);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  });
+  sqlite3_finalize(insert);
+  const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return rc == SQLITE_OK ? 0 : 1;
+}
+
+// The size FTS5's index has at its most compact (after 'optimize'), measured apart from the timing.
+std::uintmax_t OptimisedFts5Size(const std::string& dbPath) {
+  sqlite3* db = nullptr;
+  sqlite3_open(dbPath.c_str(), &db);
+  sqlite3_exec(db, "INSERT INTO t(t) VALUES('optimize'); VACUUM;", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return fs::file_size(dbPath);
+}
+
+#ifdef COMPILER_BENCH_XAPIAN
+int IndexWithXapian(const std::string& text, const std::string& dbPath) {
+  fs::remove_all(dbPath);
+  Xapian::WritableDatabase db(dbPath, Xapian::DB_CREATE_OR_OVERWRITE);
+  Xapian::TermGenerator generator;
+  ForEachTopic(text, [&](std::string_view title, std::string_view nsr, std::string_view sr) {
+    Xapian::Document document;
+    generator.set_document(document);
+    generator.index_text(std::string(title), 1, "S");
+    generator.index_text(std::string(nsr), 1, "XN");
+    generator.index_text(std::string(sr));
+    db.add_document(document);
+  });
+  db.commit();
+  return 0;
+}
+#endif
+
+std::uintmax_t TreeSize(const fs::path& path) {
+  if (fs::is_regular_file(path)) return fs::file_size(path);
+  std::uintmax_t size = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(path)) {
+    if (entry.is_regular_file()) size += entry.file_size();
+  }
+  return size;
+}
+
+std::uintmax_t TitleIndexBytes(const fs::path& title) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(title.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(
+      db,
+      "SELECT sum(pgsize) FROM dbstat WHERE name IN ('ft_blocks', 'sqlite_autoindex_ft_blocks_1')",
+      -1, &query, nullptr);
+  std::uintmax_t size = sqlite3_step(query) == SQLITE_ROW
+                            ? static_cast<std::uintmax_t>(sqlite3_column_int64(query, 0))
+                            : 0;
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return size;
+}
+
+double Mib(std::uintmax_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+struct Scale {
+  const char* name;
+  std::uint64_t topics;
+  std::uint64_t rtfBytes;
+};
+
+struct Figures {
+  bench::CorpusTitle title;
+  Run compile, fts5, xapian;
+  std::uintmax_t titleBytes = 0, indexBytes = 0, fts5Bytes = 0, xapianBytes = 0;
+};
+
+Figures Measure(const Scale& scale, const fs::path& corpus, const fs::path& work,
+                const std::string& self) {
+  Figures f;
+  const fs::path dir = work / scale.name;
+  f.title = bench::WriteCorpusTitle(corpus, dir, scale.topics, scale.rtfBytes);
+  if (f.title.topics == 0) {
+    std::fprintf(stderr, "the corpus is too small for the %s title\n", scale.name);
+    std::exit(1);
+  }
+  f.compile = Spawn({std::string(SUITE_PROGRAM_DIR) + "/MVCC14N.EXE", f.title.mvp.string()});
+  f.titleBytes = fs::file_size(dir / "Corpus.M14");
+  f.indexBytes = TitleIndexBytes(dir / "Corpus.M14");
+  f.fts5 = Spawn({self, "--fts5", f.title.plainText.string(), (dir / "fts5.db").string()});
+  f.fts5Bytes = OptimisedFts5Size((dir / "fts5.db").string());
+#ifdef COMPILER_BENCH_XAPIAN
+  f.xapian = Spawn({self, "--xapian", f.title.plainText.string(), (dir / "xapian").string()}, 1);
+  f.xapianBytes = TreeSize(dir / "xapian");
+#endif
+  return f;
+}
+
+void Print(const Scale& scale, const Figures& f) {
+  const double rtfMib = Mib(f.title.rtfBytes);
+  std::printf("\n%s title: %llu topics, %.1f MiB RTF, %.1f MiB plain text\n", scale.name,
+              static_cast<unsigned long long>(f.title.topics), rtfMib, Mib(f.title.textBytes));
+  std::printf("  %-22s %9s %10s %11s %12s\n", "", "seconds", "MiB/s RTF", "peak MiB", "size MiB");
+  std::printf("  %-22s %9.2f %10.1f %11.1f %12.1f (title %.1f)%s\n", "MVCC14N.EXE compile",
+              f.compile.seconds, rtfMib / f.compile.seconds, f.compile.peakKib / 1024.0,
+              Mib(f.indexBytes), Mib(f.titleBytes), f.compile.ok ? "" : "  FAILED");
+  std::printf("  %-22s %9.2f %10s %11.1f %12.1f%s\n", "FTS5 contentless", f.fts5.seconds, "-",
+              f.fts5.peakKib / 1024.0, Mib(f.fts5Bytes), f.fts5.ok ? "" : "  FAILED");
+#ifdef COMPILER_BENCH_XAPIAN
+  std::printf("  %-22s %9.2f %10s %11.1f %12.1f%s\n", "Xapian", f.xapian.seconds, "-",
+              f.xapian.peakKib / 1024.0, Mib(f.xapianBytes), f.xapian.ok ? "" : "  FAILED");
+#else
+  std::printf("  Xapian: not built (install libxapian-dev)\n");
+#endif
+  std::printf("  compile time / FTS5 time:        %.2f (goal < 1)\n",
+              f.compile.seconds / f.fts5.seconds);
+  std::printf("  index size / FTS5 index size:    %.2f (goal <= 1)\n",
+              static_cast<double>(f.indexBytes) / static_cast<double>(f.fts5Bytes));
+  std::printf("  title size / RTF size:           %.2f\n",
+              static_cast<double>(f.titleBytes) / static_cast<double>(f.title.rtfBytes));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--fts5") == 0) return IndexWithFts5(argv[2], argv[3]);
+#ifdef COMPILER_BENCH_XAPIAN
+  if (argc == 4 && std::strcmp(argv[1], "--xapian") == 0) return IndexWithXapian(argv[2], argv[3]);
+#endif
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: compiler_bench CORPUS WORKDIR\n");
+    return 2;
+  }
+  const std::string self = fs::canonical("/proc/self/exe").string();
+  const Scale small{"small", 1000, 10u << 20};
+  const Scale medium{"medium", 5000, 50u << 20};
+  const Scale large{"large", 10000, 100u << 20};
+  const Figures a = Measure(small, argv[1], argv[2], self);
+  Print(small, a);
+  const Figures m = Measure(medium, argv[1], argv[2], self);
+  Print(medium, m);
+  const Figures b = Measure(large, argv[1], argv[2], self);
+  Print(large, b);
+  std::printf(
+      "\npeak compile memory: small %.1f MiB, medium %.1f MiB, large %.1f MiB "
+      "(bounded by the 64 MiB posting budget once a title reaches it)\n",
+      a.compile.peakKib / 1024.0, m.compile.peakKib / 1024.0, b.compile.peakKib / 1024.0);
+  std::printf(
+      "\nlarge / small: RTF %.1fx, compile time %.1fx (goal <= 11x for 10x), peak memory %.2fx\n",
+      static_cast<double>(b.title.rtfBytes) / static_cast<double>(a.title.rtfBytes),
+      b.compile.seconds / a.compile.seconds,
+      static_cast<double>(b.compile.peakKib) / static_cast<double>(a.compile.peakKib));
+  return a.compile.ok && b.compile.ok ? 0 : 1;
+}

@@ -1,0 +1,215 @@
+// Topic layout against QTextDocument on the same text: a short topic (about 5 KB) and a long one
+// (about 500 KB), laid out at one width. Measured: realizing a screenful and painting it (the
+// peer lays out the whole document, which is what it needs before it can paint or scroll),
+// scrolling a page, hit-testing a point and selecting a word. Prints each pair's ratio at the end.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/mediaview/layout/topic_layout.h"
+
+namespace {
+
+constexpr QSize kView(800, 600);
+
+const char* kWords[] = {"layout", "of", "the",       "topic",   "scrolls", "by",   "lines", "and",
+                        "paints", "a",  "screenful", "quickly", "while",   "text", "wraps"};
+
+// Paragraphs of about 400 characters: plain text with one bold phrase each.
+struct Topic {
+  std::shared_ptr<titlefile::Region> region;
+  std::shared_ptr<const topiclayout::StyleTable> styles;
+  QString html;
+};
+
+Topic MakeTopic(std::size_t bytes) {
+  Topic topic;
+  titlefile::CharStyle plain;
+  plain.fontName = "DejaVu Sans";
+  plain.size = 20;
+  titlefile::CharStyle bold = plain;
+  bold.bold = true;
+  topic.styles =
+      std::make_shared<const topiclayout::StyleTable>(topiclayout::StyleTable{plain, bold});
+  topic.region = std::make_shared<titlefile::Region>();
+  std::size_t total = 0;
+  unsigned word = 0;
+  topic.html = "<html><body style=\"font-family:'DejaVu Sans'; font-size:10pt\">";
+  while (total < bytes) {
+    std::string before, strong, after;
+    while (before.size() < 150) before += std::string(kWords[word++ % 15]) + " ";
+    while (strong.size() < 30) strong += std::string(kWords[word++ % 15]) + " ";
+    while (after.size() < 220) after += std::string(kWords[word++ % 15]) + " ";
+    titlefile::TopicParagraph paragraph;
+    paragraph.pieces.emplace_back(titlefile::StyledText{before, 0});
+    paragraph.pieces.emplace_back(titlefile::StyledText{strong, 1});
+    paragraph.pieces.emplace_back(titlefile::StyledText{after, 0});
+    topic.region->blocks.emplace_back(std::move(paragraph));
+    topic.html += QString::fromStdString("<p>" + before + "<b>" + strong + "</b>" + after + "</p>");
+    total += before.size() + strong.size() + after.size();
+  }
+  topic.html += "</body></html>";
+  return topic;
+}
+
+const Topic& TopicOfSize(std::int64_t kilobytes) {
+  static std::map<std::int64_t, Topic> topics;
+  auto it = topics.find(kilobytes);
+  if (it == topics.end()) it = topics.emplace(kilobytes, MakeTopic(kilobytes * 1024)).first;
+  return it->second;
+}
+
+std::unique_ptr<topiclayout::TopicLayout> Realized(const Topic& topic) {
+  auto layout = std::make_unique<topiclayout::TopicLayout>(topic.region, topic.styles,
+                                                           topiclayout::LayoutSettings{});
+  layout->SetViewSize(kView);
+  layout->Realize();
+  return layout;
+}
+
+std::unique_ptr<QTextDocument> LaidOutDocument(const Topic& topic) {
+  auto document = std::make_unique<QTextDocument>();
+  document->setHtml(topic.html);
+  document->setTextWidth(kView.width());
+  benchmark::DoNotOptimize(document->documentLayout()->documentSize());
+  return document;
+}
+
+QImage& Canvas() {
+  static QImage image(kView, QImage::Format_RGB32);
+  return image;
+}
+
+void RealizeAndPaint_TopicLayout(benchmark::State& state) {
+  const Topic& topic = TopicOfSize(state.range(0));
+  for (auto _ : state) {
+    auto layout = Realized(topic);
+    QPainter painter(&Canvas());
+    layout->Paint(painter, QRect(QPoint(), kView));
+  }
+}
+
+// The peer's text is set once; laying it out at the width and painting a screenful is measured.
+void RealizeAndPaint_QTextDocument(benchmark::State& state) {
+  const Topic& topic = TopicOfSize(state.range(0));
+  QTextDocument document;
+  document.setHtml(topic.html);
+  int width = kView.width();
+  for (auto _ : state) {
+    document.setTextWidth(width ^= 1);  // a new width each time, so the layout is redone
+    benchmark::DoNotOptimize(document.documentLayout()->documentSize());
+    QPainter painter(&Canvas());
+    document.drawContents(&painter, QRectF(QPointF(), kView));
+  }
+}
+
+// Both sides are laid out whole first, so this measures moving a page and painting it; laying
+// out as one scrolls is part of the realize figures.
+void ScrollPage_TopicLayout(benchmark::State& state) {
+  auto layout = Realized(TopicOfSize(state.range(0)));
+  layout->LayOutAll();
+  for (auto _ : state) {
+    if (layout->ScrollY(topiclayout::kPageDown, 0).dy == 0) layout->ScrollY(topiclayout::kTop, 0);
+    QPainter painter(&Canvas());
+    layout->Paint(painter, QRect(QPoint(), kView));
+  }
+}
+
+void ScrollPage_QTextDocument(benchmark::State& state) {
+  auto document = LaidOutDocument(TopicOfSize(state.range(0)));
+  const double height = document->documentLayout()->documentSize().height();
+  double top = 0;
+  for (auto _ : state) {
+    top = top + kView.height() < height ? top + kView.height() : 0;
+    QPainter painter(&Canvas());
+    painter.translate(0, -top);
+    document->drawContents(&painter, QRectF(0, top, kView.width(), kView.height()));
+  }
+}
+
+void HitTest_TopicLayout(benchmark::State& state) {
+  auto layout = Realized(TopicOfSize(state.range(0)));
+  layout->ScrollY(topiclayout::kPageDown, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(layout->HitTest(QPoint(333, 277)));
+}
+
+void HitTest_QTextDocument(benchmark::State& state) {
+  auto document = LaidOutDocument(TopicOfSize(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(document->documentLayout()->hitTest(QPointF(333, 877), Qt::FuzzyHit));
+  }
+}
+
+void SelectWord_TopicLayout(benchmark::State& state) {
+  auto layout = Realized(TopicOfSize(state.range(0)));
+  layout->ScrollY(topiclayout::kPageDown, 0);
+  for (auto _ : state) {
+    layout->Select(topiclayout::SelectUnit::Word, QPoint(333, 277), false);
+    benchmark::DoNotOptimize(layout->selectionEnd());
+  }
+}
+
+void SelectWord_QTextDocument(benchmark::State& state) {
+  auto document = LaidOutDocument(TopicOfSize(state.range(0)));
+  for (auto _ : state) {
+    QTextCursor cursor(document.get());
+    cursor.setPosition(document->documentLayout()->hitTest(QPointF(333, 877), Qt::FuzzyHit));
+    cursor.select(QTextCursor::WordUnderCursor);
+    benchmark::DoNotOptimize(cursor.selectionEnd());
+  }
+}
+
+#define PAIR(name)                                                                \
+  BENCHMARK(name##_TopicLayout)->Arg(5)->Arg(500)->Unit(benchmark::kMicrosecond); \
+  BENCHMARK(name##_QTextDocument)->Arg(5)->Arg(500)->Unit(benchmark::kMicrosecond)
+PAIR(RealizeAndPaint);
+PAIR(ScrollPage);
+PAIR(HitTest);
+PAIR(SelectWord);
+
+// Keeps every run's time so the pairs can be compared after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  void PrintRatios() const {
+    std::printf("\nTopicLayout time / QTextDocument time (below 1 is faster):\n");
+    for (const auto& [name, time] : times_) {
+      const auto split = name.find("_TopicLayout");
+      if (split == std::string::npos) continue;
+      std::string peer = name;
+      peer.replace(split, 12, "_QTextDocument");
+      const auto it = times_.find(peer);
+      if (it == times_.end() || it->second <= 0) continue;
+      std::printf("  %-32s %6.3f\n", name.substr(0, split).append(name.substr(split + 12)).c_str(),
+                  time / it->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
