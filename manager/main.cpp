@@ -1,4 +1,5 @@
-// Scrivane.EXE, the title manager, started with a project file.
+// Scrivane.EXE, the title manager, started with a project file; with --build first it builds the
+// project's title without opening a window.
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -6,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "build_command.h"
 #include "manager_window.h"
 #include "platform/desktop/messages.h"
 #include "project_summary.h"
@@ -13,9 +15,9 @@
 namespace {
 
 // The command line is one path: its arguments joined with blanks, as the wizards start it.
-std::string ProjectFileFromArguments(int argc, char** argv) {
+std::string ProjectFileFromArguments(int argc, char** argv, int first = 1) {
   std::string path;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = first; i < argc; ++i) {
     if (!path.empty()) path += ' ';
     path += argv[i];
   }
@@ -29,6 +31,9 @@ void ShowFailure(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == manager::kBuildOption) {
+    return manager::RunBuildCommand(ProjectFileFromArguments(argc, argv, 2));
+  }
   QApplication application(argc, argv);
   const std::string projectFile = ProjectFileFromArguments(argc, argv);
   if (projectFile.empty()) {

@@ -1,7 +1,9 @@
 // The title project store: the project database of one title (ProjectStem + ".QTP"), opened with
 // one table cursor per table and the title's name lists loaded into memory. Built on the database
-// engine (platform/jet) and, for the progress window and message boxes, platform/desktop; it
-// shows no widget of its own. One Project value per wizard process, owned by the wizard's main.
+// engine (platform/jet), the Bramblet binding (to import the home topic) and, for the progress
+// window and message boxes, platform/desktop; it shows no widget of its own. One Project value
+// per wizard process, owned by the wizard's main. The operations: pages_panes_templates.h,
+// topics.h, groups_keywords.h, initialise_project.h.
 #pragma once
 
 #include <array>

@@ -1,0 +1,78 @@
+#include "build_command.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "authoring/build/title_build.h"
+#include "authoring/store/project.h"
+#include "platform/bramblet/binding.h"
+#include "platform/desktop/files.h"
+#include "platform/desktop/paths.h"
+#include "platform/desktop/process.h"
+#include "platform/desktop/progress.h"
+
+namespace manager {
+namespace {
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "Scrivane: %s\n", text.c_str());
+  return 1;
+}
+
+// The staged tree keeps the programs and the utility library in programs/wizards below the
+// title manager; a caller's own choice of program directory is left alone.
+void LookForProgramsBesideTheManager() {
+  if (std::getenv("TITLESUITE_PROGRAM_DIR") != nullptr) return;
+  const std::string own = desktop::OwnExecutableDirectory();
+  if (own.empty()) return;
+  const std::string programs = desktop::JoinPath(desktop::JoinPath(own, "programs"), "wizards");
+#if defined(_WIN32)
+  _putenv_s("TITLESUITE_PROGRAM_DIR", programs.c_str());
+#else
+  setenv("TITLESUITE_PROGRAM_DIR", programs.c_str(), 0);
+#endif
+}
+
+bool HasTableOfContents(store::OpenProjectState& project) {
+  jet::TableCursor& info = project.Cursor(store::Table::WizardInfo);
+  info.MoveFirst();
+  return !info.Eof() && jet::AsBool(info.Get("Has TOC"));
+}
+
+}  // namespace
+
+int RunBuildCommand(const std::string& projectFile) {
+  if (projectFile.empty()) {
+    std::fprintf(stderr, "usage: Scrivane.EXE %s PROJECT.QTP\n", kBuildOption);
+    return 2;
+  }
+  const std::string stem = desktop::StripExtension(projectFile);
+  if (!desktop::FileExists(stem + ".QTP")) {
+    return Fail("The project file " + stem + ".QTP does not exist or cannot be read.");
+  }
+  LookForProgramsBesideTheManager();
+  try {
+    bramblet::Binding& library = bramblet::Call();
+    library.LarkspurDLL();
+    store::Project project;
+    // A failure has been reported by the open itself.
+    if (store::OpenProject(project, stem) != store::OpenProjectResult::Opened) return 1;
+    desktop::CloseProgress();
+    titlebuild::BuildOptions options;
+    options.stem = stem;
+    options.hasTableOfContents = HasTableOfContents(project.Open());
+    titlebuild::LibraryTopicOutput output(library);
+    const titlebuild::BuildOutcome outcome =
+        titlebuild::BuildTitle(project.Open(), output, options);
+    if (!outcome.titleWritten) {
+      return Fail("No title was written for " + projectFile + " (see " + stem + ".LOG).");
+    }
+    std::printf("%s\n", outcome.titleFile.c_str());
+    return 0;
+  } catch (const std::exception& error) {
+    return Fail("Building the title of " + projectFile + " failed: " + error.what());
+  }
+}
+
+}  // namespace manager

@@ -1,0 +1,111 @@
+// Scrivane.EXE --build, run as a script would run it from the staged tree.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "manager/seed/seed_description.h"
+#include "platform/desktop/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProject = R"(
+wizard Document toc
+media clip.avi "$TITLEDIR$/" baggage
+template "Single Pane" "1;BackColorNSR=%A1" master
+  pane Main master id=101
+topic Home homepage searchable text="Welcome."
+page homepage "Guide Home" template=1 home
+  show 1 Home
+  contents "Guide Home"
+)";
+
+class BuildCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "scrivane_build_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) FAIL() << "cannot make a scratch directory";
+    root_ = pattern;
+    titleDir_ = root_ + "/My Titles";
+    fs::create_directory(titleDir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  void SeedGuide() {
+    std::string description = kProject;
+    description.replace(description.find("$TITLEDIR$"), 10, titleDir_);
+    ASSERT_EQ(
+        seed::SeedProjectFile(SUITE_RESOURCES_DIR "BLANK.$$$", titleDir_ + "/Guide", description),
+        std::nullopt);
+    std::ofstream(titleDir_ + "/clip.avi") << "RIFF";
+  }
+
+  // Runs the staged program with the arguments; `environment` is put before it ("A=b").
+  int Run(const std::vector<std::string>& arguments, const std::string& environment = "") {
+    std::vector<std::string> command = {"env", "-u", "TITLESUITE_PROGRAM_DIR"};
+    if (!environment.empty()) command.push_back(environment);
+    command.push_back(SUITE_STAGE_ROOT "/Scrivane.EXE");
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::string line;
+    for (const std::string& word : command) line += "'" + word + "' ";
+    line += ">'" + root_ + "/out.txt' 2>'" + root_ + "/err.txt'";
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string Read(const std::string& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  std::vector<std::string> FilesLeft() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(titleDir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string root_;
+  std::string titleDir_;
+};
+
+TEST_F(BuildCommand, BuildsTheTitleWithTheStagedCompiler) {
+  SeedGuide();
+  ASSERT_EQ(Run({"--build", titleDir_ + "/Guide.QTP"}), 0) << Read(root_ + "/err.txt");
+  // The compiler's own report comes first; the title's path ends the output.
+  EXPECT_THAT(Read(root_ + "/out.txt"), ::testing::EndsWith("\n" + titleDir_ + "/Guide.M14\n"));
+  EXPECT_EQ(FilesLeft(), (std::vector<std::string>{"Guide.LDB", "Guide.LOG", "Guide.M14",
+                                                   "Guide.QTP", "clip.avi"}));
+}
+
+TEST_F(BuildCommand, ExitsWithAFailureWhenNoTitleIsWritten) {
+  SeedGuide();
+  // A compiler that writes nothing, beside the real utility library.
+  const std::string programs = root_ + "/programs";
+  fs::create_directory(programs);
+  std::ofstream(programs + "/MVCC14N.EXE") << "#!/bin/sh\nexit 3\n";
+  chmod((programs + "/MVCC14N.EXE").c_str(), 0755);
+  fs::create_symlink(SUITE_PROGRAM_DIR "/libBramblet.so", programs + "/libBramblet.so");
+
+  EXPECT_EQ(Run({"--build", titleDir_ + "/Guide.QTP"}, "TITLESUITE_PROGRAM_DIR=" + programs), 1);
+  EXPECT_THAT(Read(root_ + "/err.txt"), ::testing::HasSubstr("No title was written"));
+  EXPECT_EQ(Run({"--build", titleDir_ + "/Missing.QTP"}), 1);
+  EXPECT_THAT(Read(root_ + "/err.txt"), ::testing::HasSubstr("Missing.QTP does not exist"));
+  EXPECT_EQ(Run({"--build"}), 2);
+}
+
+}  // namespace
