@@ -47,7 +47,12 @@ int RunBuildCommand(const std::string& projectFile) {
     std::fprintf(stderr, "usage: Scrivane.EXE %s PROJECT.QTP\n", kBuildOption);
     return 2;
   }
-  const std::string stem = desktop::StripExtension(projectFile);
+  // The build writes the stem's directory into the MVP file, which the compiler reads from another
+  // directory: a relative stem would name the wrong files there.
+  const std::string absolute = desktop::IsAbsolutePath(projectFile)
+                                   ? projectFile
+                                   : desktop::JoinPath(desktop::CurrentDirectory(), projectFile);
+  const std::string stem = desktop::StripExtension(absolute);
   if (!desktop::FileExists(stem + ".QTP")) {
     return Fail("The project file " + stem + ".QTP does not exist or cannot be read.");
   }

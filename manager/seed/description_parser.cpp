@@ -1,10 +1,14 @@
 #include "description_parser.h"
 
 #include <charconv>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
+
+#include "platform/desktop/files.h"
+#include "platform/desktop/paths.h"
 
 namespace seed {
 namespace {
@@ -20,6 +24,9 @@ struct Word {
   std::string value;
   bool option = false;
 };
+
+// A topic text larger than this is refused rather than read: no real topic comes near it.
+constexpr std::uintmax_t kMaxTopicTextBytes = 16u << 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -151,6 +158,8 @@ class Record {
 
 class Parser {
  public:
+  explicit Parser(std::string textDirectory) : textDirectory_(std::move(textDirectory)) {}
+
   void Line(Record& record, int number) {
     const std::string& kind = record.Kind();
     if (kind == "browse-group" || kind == "search-group") return AddGroup(record, kind);
@@ -260,12 +269,32 @@ class Parser {
   }
 
   void AddTopic(Record& record, int number) {
-    record.Check(2, {"searchable"}, {"text", "nsr"});
+    record.Check(2, {"searchable"}, {"text", "text-file", "nsr"});
     owner_ = Owner::None;
+    const std::optional<std::string> textFile = record.Option("text-file");
+    if (textFile && record.Option("text")) {
+      throw LineError("a topic takes text= or text-file=, not both");
+    }
     description_.topics.push_back(
         {record.Value(0), record.Value(1), record.Flag("searchable"),
-         record.Option("text").value_or(""),
+         textFile ? ReadTopicText(*textFile) : record.Option("text").value_or(""),
          ParseLong(record.Option("nsr").value_or("0"), "the NSR position"), number});
+  }
+
+  std::string ReadTopicText(const std::string& name) const {
+    const std::string path = desktop::IsAbsolutePath(name) || textDirectory_.empty()
+                                 ? name
+                                 : desktop::JoinPath(textDirectory_, name);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::string file = "the topic text file " + path;
+    if (error) throw LineError(file + " cannot be read: " + error.message());
+    if (size > kMaxTopicTextBytes) throw LineError(file + " is larger than 16 MiB");
+    try {
+      return desktop::ReadWholeFile(path);
+    } catch (const std::exception& failure) {
+      throw LineError(failure.what());
+    }
   }
 
   void AddPage(Record& record, int number) {
@@ -335,14 +364,15 @@ class Parser {
     }
   }
 
+  std::string textDirectory_;
   Description description_;
   Owner owner_ = Owner::None;
 };
 
 }  // namespace
 
-ParsedDescription ParseDescription(std::string_view text) {
-  Parser parser;
+ParsedDescription ParseDescription(std::string_view text, const std::string& textDirectory) {
+  Parser parser(textDirectory);
   int number = 0;
   std::size_t start = 0;
   while (start < text.size()) {

@@ -90,6 +90,7 @@ struct ParsedDescription {
   bool ok() const { return error.empty(); }
 };
 
-ParsedDescription ParseDescription(std::string_view text);
+// Relative text-file= paths are read from textDirectory (the current directory when empty).
+ParsedDescription ParseDescription(std::string_view text, const std::string& textDirectory = {});
 
 }  // namespace seed

@@ -208,8 +208,9 @@ void Write(OpenProjectState& project, const Description& description) {
 
 }  // namespace
 
-std::optional<std::string> SeedProject(OpenProjectState& project, std::string_view description) {
-  ParsedDescription parsed = ParseDescription(description);
+std::optional<std::string> SeedProject(OpenProjectState& project, std::string_view description,
+                                       const std::string& textDirectory) {
+  ParsedDescription parsed = ParseDescription(description, textDirectory);
   if (!parsed.ok()) return parsed.error;
   try {
     jet::Transaction transaction = project.database.BeginTransaction();
@@ -222,7 +223,8 @@ std::optional<std::string> SeedProject(OpenProjectState& project, std::string_vi
 }
 
 std::optional<std::string> SeedProjectFile(const std::string& templateDatabase,
-                                           const std::string& stem, std::string_view description) {
+                                           const std::string& stem, std::string_view description,
+                                           const std::string& textDirectory) {
   try {
     desktop::CopyFileOver(templateDatabase, stem + ".QTP");
     const std::string lockFile = desktop::StripExtension(templateDatabase) + ".LDB";
@@ -238,7 +240,7 @@ std::optional<std::string> SeedProjectFile(const std::string& templateDatabase,
     return "Error Opening Project " + stem + ".";
   }
   desktop::CloseProgress();
-  return SeedProject(project.Open(), description);
+  return SeedProject(project.Open(), description, textDirectory);
 }
 
 }  // namespace seed

@@ -13,7 +13,7 @@
 //   wizard <wizard name> [toc]                          the Wizard Info record
 //   template <name> <tag> [master] [bitmap=<file>]      template 1, 2, ... in order
 //     pane <default name> [master] [type=<1|2>] [id=<project wide id>] [bitmap=<file>]
-//   topic <topic name> <context string> [searchable] [text=<text>] [nsr=<n>]
+//   topic <topic name> <context string> [searchable] [text=<text> | text-file=<path>] [nsr=<n>]
 //   page <context string> <title> template=<n> [home] [browse=<group>:<position>]
 //     show <page index> <topic name>                    the pane shows that topic
 //     dummy <page index> [media=<n>] [ew=<text>] [nonscrolling]
@@ -24,7 +24,9 @@
 //
 // A page gets one pane per pane of its template (Page Index 1, 2, ... with the template pane's
 // type and name). Indented lines belong to the template or page above them; indenting is only
-// for the reader. Topics may be named before they are declared.
+// for the reader. Topics may be named before they are declared. A topic's text-file= is read
+// whole as its text (RTF or plain text, as Topics.Text holds it); a relative path is taken from
+// the text directory given with the description, normally the description file's own.
 #pragma once
 
 #include <optional>
@@ -38,11 +40,13 @@ namespace seed {
 // Fills the open project from the description. Returns nothing on success, else the first
 // problem ("line 12: ..."); then nothing of the description is kept.
 std::optional<std::string> SeedProject(store::OpenProjectState& project,
-                                       std::string_view description);
+                                       std::string_view description,
+                                       const std::string& textDirectory = {});
 
 // Copies the empty template database to stem + ".QTP" (with stem + ".LDB" beside it when the
 // template has its lock file) and seeds it; the project is closed again afterwards.
 std::optional<std::string> SeedProjectFile(const std::string& templateDatabase,
-                                           const std::string& stem, std::string_view description);
+                                           const std::string& stem, std::string_view description,
+                                           const std::string& textDirectory = {});
 
 }  // namespace seed

@@ -1,9 +1,11 @@
 // seed_project <template database> <description file> <project stem>: makes stem + ".QTP" from
-// the template database and fills it from the description (format: seed_description.h).
+// the template database and fills it from the description (format: seed_description.h). Topic
+// text files named in the description are read relative to the description file.
 #include <cstdio>
 #include <exception>
 
 #include "platform/desktop/files.h"
+#include "platform/desktop/paths.h"
 #include "seed_description.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +20,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
-  if (const auto problem = seed::SeedProjectFile(argv[1], argv[3], description)) {
+  if (const auto problem =
+          seed::SeedProjectFile(argv[1], argv[3], description, desktop::DirectoryPart(argv[2]))) {
     std::fprintf(stderr, "%s: %s\n", argv[2], problem->c_str());
     return 1;
   }

@@ -51,12 +51,13 @@ class BuildCommand : public ::testing::Test {
   }
 
   // Runs the staged program with the arguments; `environment` is put before it ("A=b").
-  int Run(const std::vector<std::string>& arguments, const std::string& environment = "") {
+  int Run(const std::vector<std::string>& arguments, const std::string& environment = "",
+          const std::string& workingDirectory = "") {
     std::vector<std::string> command = {"env", "-u", "TITLESUITE_PROGRAM_DIR"};
     if (!environment.empty()) command.push_back(environment);
     command.push_back(SUITE_STAGE_ROOT "/Scrivane.EXE");
     command.insert(command.end(), arguments.begin(), arguments.end());
-    std::string line;
+    std::string line = workingDirectory.empty() ? "" : "cd '" + workingDirectory + "' && ";
     for (const std::string& word : command) line += "'" + word + "' ";
     line += ">'" + root_ + "/out.txt' 2>'" + root_ + "/err.txt'";
     const int status = std::system(line.c_str());
@@ -90,6 +91,14 @@ TEST_F(BuildCommand, BuildsTheTitleWithTheStagedCompiler) {
   EXPECT_THAT(Read(root_ + "/out.txt"), ::testing::EndsWith("\n" + titleDir_ + "/Guide.M14\n"));
   EXPECT_EQ(FilesLeft(), (std::vector<std::string>{"Guide.LDB", "Guide.LOG", "Guide.M14",
                                                    "Guide.QTP", "clip.avi"}));
+}
+
+TEST_F(BuildCommand, RelativeProjectPathStillFindsTheMarkerBaggageFile) {
+  SeedGuide();
+  ASSERT_EQ(Run({"--build", "Guide.QTP"}, "", titleDir_), 0) << Read(root_ + "/err.txt");
+  // The marker file is named by its full path in the MVP file; a relative title directory would
+  // make the compiler look for it beside the MVP file under a doubled path and leave it out.
+  EXPECT_THAT(Read(titleDir_ + "/Guide.LOG"), ::testing::Not(::testing::HasSubstr("2008")));
 }
 
 TEST_F(BuildCommand, ExitsWithAFailureWhenNoTitleIsWritten) {

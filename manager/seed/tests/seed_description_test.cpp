@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "platform/desktop/messages.h"
 #include "platform/desktop/progress.h"
@@ -112,6 +114,32 @@ page home "Home Page" template=1 home browse=3:2.5
   EXPECT_EQ(jet::AsInteger(contents.Get("Page ID")), jet::AsInteger(page.Get("Page ID")));
 }
 
+TEST_F(Seed, TopicTextFilesAreReadWholeRelativeToTheTextDirectory) {
+  fs::create_directory(directory_ + "/topics");
+  // Line ends, quotes and blanks of the file are kept as they are.
+  const std::string rtf = "{\\rtf1\\ansi \"Quoted\"  text\\par\r\n\\pard Next\\par\n}";
+  std::ofstream(directory_ + "/topics/a.rtf", std::ios::binary) << rtf;
+  std::ofstream(directory_ + "/b.txt", std::ios::binary) << "plain";
+  const std::string description =
+      "topic A a text-file=topics/a.rtf nsr=1\n"
+      "topic B b text-file=\"" +
+      directory_ + "/b.txt\"\n";
+  ASSERT_EQ(seed::SeedProject(project_.Open(), description, directory_), std::nullopt);
+  std::map<std::string, std::string> texts;
+  for (jet::Selection topics = Rows("Topics"); !topics.Eof(); topics.MoveNext()) {
+    texts[jet::AsText(topics.Get("Topic Name"))] = jet::AsText(topics.Get("Text"));
+  }
+  EXPECT_EQ(texts["A"], rtf);
+  EXPECT_EQ(texts["B"], "plain");
+
+  // A file too large to be a topic is refused before it is read.
+  fs::resize_file(directory_ + "/b.txt", (16u << 20) + 1);
+  const auto problem = seed::SeedProject(project_.Open(), "topic C c text-file=b.txt", directory_);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_THAT(*problem, HasSubstr("line 1: the topic text file " + directory_ +
+                                  "/b.txt is larger than 16 MiB"));
+}
+
 TEST_F(Seed, AFaultyDescriptionIsRefusedWithItsLineAndWritesNothing) {
   const std::pair<const char*, const char*> cases[] = {
       {"topic \"open", "line 1: a quoted word has no closing quote"},
@@ -130,6 +158,9 @@ TEST_F(Seed, AFaultyDescriptionIsRefusedWithItsLineAndWritesNothing) {
       {"group-less 1", "line 1: unknown kind"},
       {"browse-group x Name", "line 1: the group id \"x\""},
       {"topic A one\ntopic B ONE", "line 2: the topic's context string ONE is in use"},
+      {"topic A a text=x text-file=a.rtf", "line 1: a topic takes text= or text-file=, not both"},
+      {"topic A a text-file=/nonexistent/a.rtf",
+       "line 1: the topic text file /nonexistent/a.rtf cannot be read"},
   };
   for (const auto& [description, error] : cases) {
     SCOPED_TRACE(description);
