@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <optional>
 
 #include "platform/desktop/files.h"
@@ -54,26 +55,27 @@ void ReadText(const jet::TableCursor& row, const char* column, std::string& sett
 // A stored column left empty (null) keeps the new-title default of its setting.
 void ReadStoredSettings(const jet::TableCursor& row, WizardState& state) {
   SetNewTitleDefaults(state);
-  ReadText(row, "Splash Page Name", state.SplashPageName);
-  ReadFlag(row, "Has Browse", state.HasBrowse);
-  ReadFlag(row, "Has Back", state.HasBack);
-  ReadFlag(row, "Has Bookmark", state.HasBookmark);
-  ReadFlag(row, "Has History", state.HasHistory);
-  ReadFlag(row, "Has Search", state.HasSearch);
-  ReadFlag(row, "Has Navigation", state.HasNavigation);
-  ReadFlag(row, "Has Keyword", state.HasKeyword);
-  ReadFlag(row, "Has Notes", state.HasNotes);
-  ReadFlag(row, "Has Select", state.HasSelect);
-  ReadFlag(row, "Has Printing", state.HasPrinting);
-  ReadFlag(row, "Has Help", state.HasHelp);
-  ReadText(row, "Help File Name", state.HelpFileName);
-  ReadFlag(row, "Has Buttons", state.HasButtons);
-  ReadFlag(row, "Has Menus", state.HasMenus);
-  ReadText(row, "Icon", state.Icon);
+  store::TitleSettings& settings = state.Settings;
+  ReadText(row, "Splash Page Name", settings.SplashPageName);
+  ReadFlag(row, "Has Browse", settings.HasBrowse);
+  ReadFlag(row, "Has Back", settings.HasBack);
+  ReadFlag(row, "Has Bookmark", settings.HasBookmark);
+  ReadFlag(row, "Has History", settings.HasHistory);
+  ReadFlag(row, "Has Search", settings.HasSearch);
+  ReadFlag(row, "Has Navigation", settings.HasNavigation);
+  ReadFlag(row, "Has Keyword", settings.HasKeyword);
+  ReadFlag(row, "Has Notes", settings.HasNotes);
+  ReadFlag(row, "Has Select", settings.HasSelect);
+  ReadFlag(row, "Has Printing", settings.HasPrinting);
+  ReadFlag(row, "Has Help", settings.HasHelp);
+  ReadText(row, "Help File Name", settings.HelpFileName);
+  ReadFlag(row, "Has Buttons", settings.HasButtons);
+  ReadFlag(row, "Has Menus", settings.HasMenus);
+  ReadText(row, "Icon", settings.Icon);
   const jet::Value location = row.Get("Button Location");
   if (!jet::IsNull(location)) {
     const std::int64_t value = jet::AsInteger(location);
-    if (value >= 0 && value <= 255) state.ButtonLocation = static_cast<std::uint8_t>(value);
+    if (value >= 0 && value <= 255) settings.ButtonLocation = static_cast<std::uint8_t>(value);
   }
 }
 

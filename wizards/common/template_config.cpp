@@ -1,5 +1,6 @@
 #include "template_config.h"
 
+#include <cstdint>
 #include <exception>
 
 #include "config_fields.h"

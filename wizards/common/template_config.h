@@ -2,32 +2,21 @@
 // (Ambrel.cfg, Corvex.cfg; format in docs/wizard-configuration.md).
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "authoring/store/pages_panes_templates.h"
 #include "wizard_state.h"
 
 namespace wizard {
 
-struct PaneDefinition {
-  std::string Bitmap;
-  std::uint8_t Type = 0;
-  std::string DefaultName;
-  bool IsMaster = false;
-  std::int32_t ProjectWideId = 0;  // 16-bit values (Corvex) are held sign-extended
-};
-
-struct TemplateDefinition {
-  std::string Name;
-  std::string Bitmap;
-  std::string Tag;
-  bool HasMasterPane = false;
-  std::vector<PaneDefinition> Panes;  // in file order
-};
+// The store's definitions, so a configuration read here goes to AddTemplate as it is. A 16-bit
+// Project Wide ID (Corvex) is held sign-extended.
+using PaneDefinition = store::PaneDefinition;
+using TemplateDefinition = store::TemplateDefinition;
 
 // All the templates of a file, or an error and no templates at all.
 struct TemplateConfiguration {

@@ -5,23 +5,24 @@
 namespace wizard {
 
 void SetNewTitleDefaults(WizardState& state) {
-  state.SplashPageName.clear();
-  state.HasBrowse = true;
-  state.HasBack = true;
-  state.HasBookmark = true;
-  state.HasHistory = true;
-  state.HasSearch = true;
-  state.HasNavigation = true;
-  state.HasKeyword = true;
-  state.HasNotes = true;
-  state.HasSelect = true;
-  state.HasPrinting = true;
-  state.HasHelp = false;
-  state.HelpFileName.clear();
-  state.HasButtons = true;
-  state.HasMenus = true;
-  state.Icon = state.ResourcesDir + "Excard.ico";
-  state.ButtonLocation = 0;
+  store::TitleSettings& settings = state.Settings;
+  settings.SplashPageName.clear();
+  settings.HasBrowse = true;
+  settings.HasBack = true;
+  settings.HasBookmark = true;
+  settings.HasHistory = true;
+  settings.HasSearch = true;
+  settings.HasNavigation = true;
+  settings.HasKeyword = true;
+  settings.HasNotes = true;
+  settings.HasSelect = true;
+  settings.HasPrinting = true;
+  settings.HasHelp = false;
+  settings.HelpFileName.clear();
+  settings.HasButtons = true;
+  settings.HasMenus = true;
+  settings.Icon = state.ResourcesDir + "Excard.ico";
+  settings.ButtonLocation = 0;
 }
 
 std::string FormatWizardState(const WizardState& s) {
@@ -46,23 +47,23 @@ std::string FormatWizardState(const WizardState& s) {
   flag("IsNewTitle", s.IsNewTitle);
   number("CentreX", s.Centre.x);
   number("CentreY", s.Centre.y);
-  text("SplashPageName", s.SplashPageName);
-  flag("HasBrowse", s.HasBrowse);
-  flag("HasBack", s.HasBack);
-  flag("HasBookmark", s.HasBookmark);
-  flag("HasHistory", s.HasHistory);
-  flag("HasSearch", s.HasSearch);
-  flag("HasNavigation", s.HasNavigation);
-  flag("HasKeyword", s.HasKeyword);
-  flag("HasNotes", s.HasNotes);
-  flag("HasSelect", s.HasSelect);
-  flag("HasPrinting", s.HasPrinting);
-  flag("HasHelp", s.HasHelp);
-  text("HelpFileName", s.HelpFileName);
-  flag("HasButtons", s.HasButtons);
-  flag("HasMenus", s.HasMenus);
-  text("Icon", s.Icon);
-  number("ButtonLocation", s.ButtonLocation);
+  text("SplashPageName", s.Settings.SplashPageName);
+  flag("HasBrowse", s.Settings.HasBrowse);
+  flag("HasBack", s.Settings.HasBack);
+  flag("HasBookmark", s.Settings.HasBookmark);
+  flag("HasHistory", s.Settings.HasHistory);
+  flag("HasSearch", s.Settings.HasSearch);
+  flag("HasNavigation", s.Settings.HasNavigation);
+  flag("HasKeyword", s.Settings.HasKeyword);
+  flag("HasNotes", s.Settings.HasNotes);
+  flag("HasSelect", s.Settings.HasSelect);
+  flag("HasPrinting", s.Settings.HasPrinting);
+  flag("HasHelp", s.Settings.HasHelp);
+  text("HelpFileName", s.Settings.HelpFileName);
+  flag("HasButtons", s.Settings.HasButtons);
+  flag("HasMenus", s.Settings.HasMenus);
+  text("Icon", s.Settings.Icon);
+  number("ButtonLocation", s.Settings.ButtonLocation);
   return out.str();
 }
 

@@ -1,12 +1,13 @@
 // The wizards' shared core: the one state record both wizard programs fill at start-up and edit
-// on their pages, the start-up routine, the title paths derived from a project file, and the
-// reader of the wizard configuration file. Uses platform/desktop, platform/jet and the Bramblet
-// binding; shows no window itself (the programs' shells in this folder do).
+// on their pages, the start-up routine, the title paths derived from a project file, the reader
+// of the wizard configuration file and Finish's project initialisation. Uses authoring/store,
+// platform/desktop, platform/jet and the Bramblet binding; shows no window itself (the programs'
+// shells in this folder do).
 #pragma once
 
-#include <cstdint>
 #include <string>
 
+#include "authoring/store/initialise_project.h"
 #include "platform/desktop/placement.h"
 
 namespace wizard {
@@ -40,23 +41,7 @@ struct WizardState {
   int ProjectWideIdBits = 32;
 
   // Feature settings, named after their Wizard Info columns.
-  std::string SplashPageName;
-  bool HasBrowse = false;
-  bool HasBack = false;
-  bool HasBookmark = false;
-  bool HasHistory = false;
-  bool HasSearch = false;
-  bool HasNavigation = false;
-  bool HasKeyword = false;
-  bool HasNotes = false;
-  bool HasSelect = false;
-  bool HasPrinting = false;
-  bool HasHelp = false;
-  std::string HelpFileName;
-  bool HasButtons = false;
-  bool HasMenus = false;
-  std::string Icon;
-  std::uint8_t ButtonLocation = 0;
+  store::TitleSettings Settings;
 };
 
 // The feature settings a new title starts with (Icon needs ResourcesDir to be set).

@@ -18,7 +18,8 @@ using ::testing::AllOf;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
-void ExpectNewTitleDefaults(const wizard::WizardState& s) {
+void ExpectNewTitleDefaults(const wizard::WizardState& state) {
+  const store::TitleSettings& s = state.Settings;
   EXPECT_EQ(s.SplashPageName, "");
   for (bool on : {s.HasBrowse, s.HasBack, s.HasBookmark, s.HasHistory, s.HasSearch, s.HasNavigation,
                   s.HasKeyword, s.HasNotes, s.HasSelect, s.HasPrinting, s.HasButtons, s.HasMenus}) {
@@ -26,7 +27,7 @@ void ExpectNewTitleDefaults(const wizard::WizardState& s) {
   }
   EXPECT_FALSE(s.HasHelp);
   EXPECT_EQ(s.HelpFileName, "");
-  EXPECT_EQ(s.Icon, s.ResourcesDir + "Excard.ico");
+  EXPECT_EQ(s.Icon, state.ResourcesDir + "Excard.ico");
   EXPECT_EQ(s.ButtonLocation, 0);
 }
 
@@ -34,8 +35,8 @@ void ExpectEmpty(const wizard::WizardState& s) {
   EXPECT_EQ(s.InstallRoot, "");
   EXPECT_EQ(s.WizardDir, "");
   EXPECT_EQ(s.ProjectFile, "");
-  EXPECT_EQ(s.Icon, "");
-  EXPECT_FALSE(s.HasBrowse);
+  EXPECT_EQ(s.Settings.Icon, "");
+  EXPECT_FALSE(s.Settings.HasBrowse);
 }
 
 // An installed tree in a scratch directory: <root>/programs/wizards holds the wizards and
@@ -131,15 +132,15 @@ TEST_F(StartUp, ExistingTitleTakesItsStoredSettingsAndLeavesTheFileAsItWas) {
   EXPECT_EQ(state_.ProjectFile, project.string());
   EXPECT_EQ(state_.TitleName, "Guide");
   EXPECT_EQ(state_.PlayerExe, (scratch_.path() / "My Titles" / "Guide.exe").string());
-  EXPECT_FALSE(state_.HasBrowse);
-  EXPECT_TRUE(state_.HasBack);
-  EXPECT_TRUE(state_.HasHelp);
-  EXPECT_EQ(state_.HelpFileName, "/help/guide.hlp");
-  EXPECT_EQ(state_.SplashPageName, "/pictures/splash.bmp");
-  EXPECT_EQ(state_.Icon, "/icons/guide.ico");
-  EXPECT_EQ(state_.ButtonLocation, 3);
-  EXPECT_FALSE(state_.HasMenus);
-  EXPECT_TRUE(state_.HasButtons);
+  EXPECT_FALSE(state_.Settings.HasBrowse);
+  EXPECT_TRUE(state_.Settings.HasBack);
+  EXPECT_TRUE(state_.Settings.HasHelp);
+  EXPECT_EQ(state_.Settings.HelpFileName, "/help/guide.hlp");
+  EXPECT_EQ(state_.Settings.SplashPageName, "/pictures/splash.bmp");
+  EXPECT_EQ(state_.Settings.Icon, "/icons/guide.ico");
+  EXPECT_EQ(state_.Settings.ButtonLocation, 3);
+  EXPECT_FALSE(state_.Settings.HasMenus);
+  EXPECT_TRUE(state_.Settings.HasButtons);
   EXPECT_EQ(wizard_testing::FileBytes(project), before);
 }
 

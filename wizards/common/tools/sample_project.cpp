@@ -28,7 +28,7 @@ std::string ProgramStem(const std::string& exeName) {
 }
 
 void WriteWizardInfo(jet::Database& database, const SampleOwner& owner,
-                     const wizard::WizardState& settings) {
+                     const store::TitleSettings& settings) {
   database.DeleteAll("Wizard Info");
   jet::TableCursor info = database.OpenTable("Wizard Info");
   info.AddNew();
@@ -72,10 +72,10 @@ std::string MakeSampleProject(const std::string& projectFile, const SampleOwner&
   try {
     desktop::CopyFileOver(templateDatabase, projectFile);
     jet::Database database = jet::Database::Open(projectFile);
-    wizard::WizardState settings;
-    settings.ResourcesDir = resourcesDir;
-    wizard::SetNewTitleDefaults(settings);
-    WriteWizardInfo(database, owner, settings);
+    wizard::WizardState state;
+    state.ResourcesDir = resourcesDir;
+    wizard::SetNewTitleDefaults(state);
+    WriteWizardInfo(database, owner, state.Settings);
   } catch (const std::exception& error) {
     return error.what();
   }
