@@ -158,28 +158,20 @@ void TopicLayout::SetViewSize(QSize size) {
     view_ = size;
     return;
   }
-  if (laid_.empty()) {  // nothing laid out yet: no place to keep
-    view_ = size;
-    Reset();
-    return;
-  }
-  const int place = TopOffset();
-  view_ = size;
-  Reset();
-  ScrollToOffset(place);
+  RelayoutKeepingPlace([&] { view_ = size; });
 }
 
 void TopicLayout::SetSettings(const LayoutSettings& settings) {
   if (settings == settings_) return;
-  if (laid_.empty()) {
-    settings_ = settings;
-    Reset();
-    return;
-  }
-  const int place = TopOffset();
-  settings_ = settings;
+  RelayoutKeepingPlace([&] { settings_ = settings; });
+}
+
+void TopicLayout::RelayoutKeepingPlace(const std::function<void()>& change) {
+  const bool keepPlace = !laid_.empty();  // nothing laid out yet: no place to keep
+  const int place = keepPlace ? TopOffset() : 0;
+  change();
   Reset();
-  ScrollToOffset(place);
+  if (keepPlace) ScrollToOffset(place);
 }
 
 void TopicLayout::Realize() {

@@ -33,6 +33,8 @@
 // or magnification.
 #pragma once
 
+#include <functional>
+
 #include <QImage>
 #include <QPainter>
 #include <QRect>
@@ -173,6 +175,8 @@ class TopicLayout {
   };
 
   void Reset();
+  // Applies a change that invalidates the lines, keeping the top of the view on the same place.
+  void RelayoutKeepingPlace(const std::function<void()>& change);
   void Estimate();
   void LayOutNext();
   void EnsureHeight(double y);

@@ -25,6 +25,16 @@ LPMV Register(std::unique_ptr<MV> object) {
   return handle;
 }
 
+// The layout of a display object that shows a region; null (with the error set) otherwise.
+topiclayout::TopicLayout* LayoutOfHandle(LPMV handle, MVError* error) {
+  MV* object = FindObject(handle);
+  if (!object) {
+    Fail(error, kMVErrorInvalidValue, "not a display object");
+    return nullptr;
+  }
+  return LayoutOf(*object, error);
+}
+
 }  // namespace
 
 LPMV lpMVNew(HTITLE title, MVError* error) {
@@ -234,12 +244,7 @@ MVPoint ptMVEstimateSize(LPMV handle) {
 std::int32_t yMVScrollY(LPMV handle, MVPoint* amount, std::int32_t* topBand,
                         std::int32_t* bottomBand, std::int32_t code, std::int32_t thumb,
                         MVError* error) {
-  MV* object = FindObject(handle);
-  if (!object) {
-    Fail(error, kMVErrorInvalidValue, "not a display object");
-    return 0;
-  }
-  topiclayout::TopicLayout* layout = LayoutOf(*object, error);
+  topiclayout::TopicLayout* layout = LayoutOfHandle(handle, error);
   if (!layout) return 0;
   const topiclayout::ScrollResult result = layout->ScrollY(code, thumb);
   if (amount) *amount = {result.dx, result.dy};
@@ -250,12 +255,7 @@ std::int32_t yMVScrollY(LPMV handle, MVPoint* amount, std::int32_t* topBand,
 
 std::int32_t xMVScrollX(LPMV handle, MVPoint* amount, std::int32_t code, std::int32_t thumb,
                         MVError* error) {
-  MV* object = FindObject(handle);
-  if (!object) {
-    Fail(error, kMVErrorInvalidValue, "not a display object");
-    return 0;
-  }
-  topiclayout::TopicLayout* layout = LayoutOf(*object, error);
+  topiclayout::TopicLayout* layout = LayoutOfHandle(handle, error);
   if (!layout) return 0;
   const topiclayout::ScrollResult result = layout->ScrollX(code, thumb);
   if (amount) *amount = {result.dx, result.dy};
