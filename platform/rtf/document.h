@@ -114,9 +114,9 @@ struct Border {
 
 // Background shading of a paragraph or cell.
 struct Shading {
-  std::int32_t percent = 0;        // \shading / \clshdng, hundredths of a percent (0..10000)
-  std::int32_t foreground = -1;    // \cfpat / \clcfpat: colour index; -1 = automatic
-  std::int32_t background = -1;    // \cbpat / \clcbpat: colour index; -1 = none
+  std::int32_t percent = 0;      // \shading / \clshdng, hundredths of a percent (0..10000)
+  std::int32_t foreground = -1;  // \cfpat / \clcfpat: colour index; -1 = automatic
+  std::int32_t background = -1;  // \cbpat / \clcbpat: colour index; -1 = none
   bool operator==(const Shading&) const = default;
 };
 
@@ -133,7 +133,8 @@ struct ParagraphFormat {
   std::int32_t lineSpacing = 0;
   bool lineSpacingMultiple = false;
   bool keepTogether = false;  // \keep
-  bool keepWithNext = false;  // \keepn; a topic's leading \keepn paragraphs are its non-scrolling region
+  bool keepWithNext =
+      false;  // \keepn; a topic's leading \keepn paragraphs are its non-scrolling region
   bool pageBreakBefore = false;  // \pagebb
   std::vector<TabStop> tabs;     // in ascending order of position as written
   Border borderTop, borderLeft, borderBottom, borderRight, borderBetween;
@@ -163,14 +164,14 @@ struct PageBreak {  // \page
 };
 
 enum class PictureType : std::uint8_t {
-  Png,            // \pngblip: data is a PNG file
-  Jpeg,           // \jpegblip: data is a JPEG file
-  Dib,            // \dibitmap: device-independent bitmap (info header + palette + bits, no file header)
-  DeviceBitmap,   // \wbitmap: device-dependent bitmap bits, kept as data
+  Png,   // \pngblip: data is a PNG file
+  Jpeg,  // \jpegblip: data is a JPEG file
+  Dib,   // \dibitmap: device-independent bitmap (info header + palette + bits, no file header)
+  DeviceBitmap,      // \wbitmap: device-dependent bitmap bits, kept as data
   WindowsMetafile,   // \wmetafile: kept as data
   EnhancedMetafile,  // \emfblip: kept as data
-  MacPict,        // \macpict: kept as data
-  Unknown,        // no format word: kept as data
+  MacPict,           // \macpict: kept as data
+  Unknown,           // no format word: kept as data
 };
 
 struct Picture {
@@ -186,7 +187,8 @@ struct Picture {
   std::int32_t cropLeft = 0, cropTop = 0, cropRight = 0, cropBottom = 0;  // \piccrop*, twips
   std::int32_t metafileMapping = 0;  // the N of \wmetafileN (mapping mode)
   std::int32_t bitsPerPixel = 0;     // \wbmbitspixel; 0 = not given
-  CharFormat format;  // the character formatting around it (a double-underlined picture is a hotspot)
+  CharFormat
+      format;  // the character formatting around it (a double-underlined picture is a hotspot)
   bool operator==(const Picture&) const = default;
 };
 
@@ -235,7 +237,11 @@ struct Paragraph {
 // Tables
 
 enum class VerticalAlignment : std::uint8_t { Top, Center, Bottom };
-enum class CellMerge : std::uint8_t { None, First, Continued };  // \clvmgf / \clvmrg, \clmgf / \clmrg
+enum class CellMerge : std::uint8_t {
+  None,
+  First,
+  Continued
+};  // \clvmgf / \clvmrg, \clmgf / \clmrg
 
 struct CellFormat {
   std::int32_t rightEdge = 0;  // \cellx: the cell's right boundary, from the row's origin
@@ -254,9 +260,9 @@ struct TableCell {
 };
 
 struct RowFormat {
-  std::int32_t leftEdge = 0;  // \trleft: position of the row's left edge
-  std::int32_t gapHalf = 0;   // \trgaph: half the space between cells
-  std::int32_t height = 0;    // \trrh: 0 = automatic; > 0 at least; < 0 exactly |value|
+  std::int32_t leftEdge = 0;              // \trleft: position of the row's left edge
+  std::int32_t gapHalf = 0;               // \trgaph: half the space between cells
+  std::int32_t height = 0;                // \trrh: 0 = automatic; > 0 at least; < 0 exactly |value|
   Alignment alignment = Alignment::Left;  // \trql / \trqc / \trqr
   bool header = false;                    // \trhdr: repeated at the top of each page
   bool keepTogether = false;              // \trkeep
@@ -277,7 +283,7 @@ struct Table {
 
 enum class SectionBreakKind : std::uint8_t { Page, None, Column, EvenPage, OddPage };
 
-struct SectionBreak {  // \sect
+struct SectionBreak {                              // \sect
   SectionBreakKind kind = SectionBreakKind::Page;  // \sbkpage (default), \sbknone, \sbkcol, ...
   bool operator==(const SectionBreak&) const = default;
 };
@@ -310,24 +316,24 @@ struct Footnote {
   // The custom mark (help-style source uses #, $, K, +, @, ! and other letters); empty when the
   // footnote is numbered automatically (\chftn).
   std::string mark;
-  bool endnote = false;  // \ftnalt
+  bool endnote = false;               // \ftnalt
   std::vector<Paragraph> paragraphs;  // tables inside a footnote are flattened to paragraphs
   bool operator==(const Footnote&) const = default;
 };
 
 struct PageSetup {
-  std::int32_t paperWidth = 12240;  // \paperw
-  std::int32_t paperHeight = 15840; // \paperh
-  std::int32_t marginLeft = 1800;   // \margl
-  std::int32_t marginRight = 1800;  // \margr
-  std::int32_t marginTop = 1440;    // \margt
-  std::int32_t marginBottom = 1440; // \margb
+  std::int32_t paperWidth = 12240;   // \paperw
+  std::int32_t paperHeight = 15840;  // \paperh
+  std::int32_t marginLeft = 1800;    // \margl
+  std::int32_t marginRight = 1800;   // \margr
+  std::int32_t marginTop = 1440;     // \margt
+  std::int32_t marginBottom = 1440;  // \margb
   bool operator==(const PageSetup&) const = default;
 };
 
 struct Document {
-  std::int32_t codePage = 1252;    // \ansicpg as read (informational: all text is UTF-8 already)
-  std::int32_t defaultFont = -1;   // \deff: index into fonts; -1 = none given
+  std::int32_t codePage = 1252;   // \ansicpg as read (informational: all text is UTF-8 already)
+  std::int32_t defaultFont = -1;  // \deff: index into fonts; -1 = none given
   std::vector<Font> fonts;
   std::vector<Color> colors;
   std::vector<Style> styles;

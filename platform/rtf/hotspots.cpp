@@ -11,7 +11,8 @@ enum class LabelClass { None, Jump, Popup };
 
 LabelClass ClassOf(const CharFormat& format) {
   if (format.hidden) return LabelClass::None;
-  if (format.underline == Underline::Double || format.strike != Strike::None) return LabelClass::Jump;
+  if (format.underline == Underline::Double || format.strike != Strike::None)
+    return LabelClass::Jump;
   if (format.underline == Underline::Single || format.underline == Underline::Words) {
     return LabelClass::Popup;
   }
@@ -31,8 +32,10 @@ bool IsHiddenRun(const Inline& piece) {
 }
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -66,7 +69,8 @@ void ParseTarget(std::string_view text, LabelClass label, Hotspot& hotspot) {
     const std::size_t at = text.find(marker);
     if (at == std::string_view::npos) return {};
     const std::size_t stop = text.find(marker == '@' ? '>' : '@', at + 1);
-    return std::string(Trim(text.substr(at + 1, stop == std::string_view::npos ? stop : stop - at - 1)));
+    return std::string(
+        Trim(text.substr(at + 1, stop == std::string_view::npos ? stop : stop - at - 1)));
   };
   hotspot.file = part('@');
   hotspot.window = part('>');
@@ -191,9 +195,8 @@ std::vector<Hotspot> FindHotspots(const Paragraph& paragraph, const Document& do
     hotspots.push_back(std::move(hotspot));
     i = end - 1;
   }
-  std::stable_sort(hotspots.begin(), hotspots.end(), [](const Hotspot& a, const Hotspot& b) {
-    return a.labelBegin < b.labelBegin;
-  });
+  std::stable_sort(hotspots.begin(), hotspots.end(),
+                   [](const Hotspot& a, const Hotspot& b) { return a.labelBegin < b.labelBegin; });
   return hotspots;
 }
 

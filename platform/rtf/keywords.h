@@ -8,6 +8,7 @@ namespace rtf::detail {
 
 // One list drives both the enumeration and the lookup table. XN names the few words that
 // are also C++ keywords.
+// clang-format off
 #define RTF_KEYWORDS(X, XN)                                                                       \
   /* document */                                                                                \
   X(rtf) X(ansi) X(mac) X(pc) X(pca) X(ansicpg) X(deff) X(paperw) X(paperh) X(margl) X(margr)   \
@@ -18,10 +19,11 @@ namespace rtf::detail {
   /* destinations that are skipped even without \* */                                           \
   X(info) X(header) X(headerl) X(headerr) X(headerf) X(footer) X(footerl) X(footerr)            \
   X(footerf) X(nonshppict) X(objdata) X(objclass) X(objname) X(xe) X(tc) X(tcn) X(txe) X(rxe)   \
-  X(annotation) X(atnid) X(atnauthor) X(atndate) X(atnref) XN(private_, "private") X(revtbl) X(listtable)    \
-  X(listoverridetable) X(pn) X(pntxta) X(pntxtb) X(ftnsep) X(ftnsepc) X(ftncn) X(aftnsep)       \
-  X(aftnsepc) X(aftncn) X(filetbl) X(comment) X(falt) X(panose) X(nonesttables) X(shpinst)      \
-  X(bkmkend) X(fldtype) X(datafield) XN(template_, "template") X(docvar) X(generator) X(rsidtbl)              \
+  X(annotation) X(atnid) X(atnauthor) X(atndate) X(atnref) XN(private_, "private") X(revtbl)    \
+  X(listtable) X(listoverridetable) X(pn) X(pntxta) X(pntxtb) X(ftnsep) X(ftnsepc) X(ftncn)     \
+  X(aftnsep) X(aftnsepc) X(aftncn) X(filetbl) X(comment) X(falt) X(panose) X(nonesttables)      \
+  X(shpinst) X(bkmkend) X(fldtype) X(datafield) XN(template_, "template") X(docvar)             \
+  X(generator) X(rsidtbl)                                                                       \
   /* font and colour tables, styles */                                                          \
   X(f) X(fnil) X(froman) X(fswiss) X(fmodern) X(fscript) X(fdecor) X(ftech) X(fbidi)            \
   X(fcharset) X(fprq) X(cpg) X(red) X(green) X(blue) X(s) X(cs) X(ds) X(ts) X(sbasedon)         \
@@ -55,6 +57,7 @@ namespace rtf::detail {
   X(picw) X(pich) X(picwgoal) X(pichgoal) X(picscalex) X(picscaley) X(piccropl) X(piccropt)     \
   X(piccropr) X(piccropb) X(pngblip) X(jpegblip) X(dibitmap) X(wbitmap) X(wmetafile)            \
   X(emfblip) X(macpict) X(wbmbitspixel) X(bin)
+// clang-format on
 
 enum class Keyword : std::uint16_t {
   Unknown,

@@ -46,8 +46,8 @@ std::string_view TrimmedView(std::string_view text) {
 }
 
 std::int32_t Clamped(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      value, 0, std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 std::uint32_t ReadLittleEndian(const std::vector<std::uint8_t>& data, std::size_t at, int bytes) {
@@ -112,8 +112,8 @@ std::string FootnoteText(const Footnote& footnote) {
 }
 
 PictureSize DisplaySize(const Picture& picture) {
-  const bool metafile = picture.type == PictureType::WindowsMetafile ||
-                        picture.type == PictureType::EnhancedMetafile;
+  const bool metafile =
+      picture.type == PictureType::WindowsMetafile || picture.type == PictureType::EnhancedMetafile;
   const auto natural = [&](std::int32_t units) -> std::int64_t {
     return metafile ? std::int64_t{units} * 1440 / 2540 : std::int64_t{units} * 15;
   };
@@ -121,7 +121,8 @@ PictureSize DisplaySize(const Picture& picture) {
   const std::int64_t height = picture.goalHeight > 0 ? picture.goalHeight : natural(picture.height);
   const std::int64_t croppedWidth = width - picture.cropLeft - picture.cropRight;
   const std::int64_t croppedHeight = height - picture.cropTop - picture.cropBottom;
-  return {Clamped(croppedWidth * picture.scaleX / 100), Clamped(croppedHeight * picture.scaleY / 100)};
+  return {Clamped(croppedWidth * picture.scaleX / 100),
+          Clamped(croppedHeight * picture.scaleY / 100)};
 }
 
 std::vector<std::uint8_t> BmpFileFromDib(const Picture& picture) {

@@ -1,5 +1,6 @@
 #include "paragraph_builder.h"
 
+#include <iterator>
 #include <utility>
 
 namespace rtf::detail {
@@ -106,7 +107,10 @@ Paragraph ParagraphBuilder::Finish(const ParagraphFormat& format, const CharForm
     open->startEmitted = false;
   }
   automaticMark_.reset();
-  Paragraph paragraph{format, std::move(inlines_), markFormat};
+  // inlines_ keeps its capacity for the next paragraph; each paragraph gets one exact block.
+  Paragraph paragraph{format, {}, markFormat};
+  paragraph.inlines.reserve(inlines_.size());
+  std::move(inlines_.begin(), inlines_.end(), std::back_inserter(paragraph.inlines));
   inlines_.clear();
   return paragraph;
 }

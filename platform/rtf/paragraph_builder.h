@@ -18,7 +18,8 @@ class ParagraphBuilder {
   void AppendText(std::string_view utf8, const CharFormat& format);
   void AppendInline(Inline piece);
 
-  // A field's result begins (FieldStart now) or ends (FieldEnd when its start is in this paragraph).
+  // A field's result begins (FieldStart now) or ends (FieldEnd when its start is in this
+  // paragraph).
   void OpenField(std::int32_t field);
   void CloseField();
   std::size_t OpenFieldCount() const { return openFields_.size(); }

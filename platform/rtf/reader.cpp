@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -49,10 +51,36 @@ int HexValue(unsigned char c) {
   return -1;
 }
 
+// Where the stretch of plain text bytes that continues at `from` ends. Text is most of an RTF
+// file, so eight bytes are tested at a time: a byte is special when it is below 0x20, 0x7F or
+// above, or one of \ { }. (The zero-byte test can flag bytes after a true hit, never before.)
+std::size_t PlainStretchEnd(std::string_view input, std::size_t from) {
+  const char* data = input.data();
+  const std::size_t size = input.size();
+  std::size_t i = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    const auto equalTo = [](std::uint64_t x, unsigned char c) {
+      const std::uint64_t t = x ^ (kOnes * c);
+      return (t - kOnes) & ~t & kHighs;
+    };
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t x;
+      std::memcpy(&x, data + i, 8);
+      const std::uint64_t special = (x & kHighs) | ((x - kOnes * 0x20) & ~x & kHighs) |
+                                    equalTo(x, '\\') | equalTo(x, '{') | equalTo(x, '}') |
+                                    equalTo(x, 0x7F);
+      if (special != 0) return i + static_cast<std::size_t>(std::countr_zero(special) / 8);
+    }
+  }
+  while (i < size && kClasses[static_cast<unsigned char>(data[i])] == kPlain) ++i;
+  return i;
+}
+
 }  // namespace
 
-Reader::Reader(std::string_view input, const ReadLimits& limits)
-    : input_(input), limits_(limits) {
+Reader::Reader(std::string_view input, const ReadLimits& limits) : input_(input), limits_(limits) {
   tabStopBudget_ = 8 * input.size() + 65536;
 }
 
@@ -65,7 +93,9 @@ ReadResult Reader::Run() {
   if (input_.size() > limits_.maxInputBytes) return fail("the input is larger than the limit");
   std::size_t start = 0;
   if (input_.substr(0, 3) == "\xEF\xBB\xBF") start = 3;  // a byte-order mark some editors add
-  while (start < input_.size() && (input_[start] == ' ' || kClasses[static_cast<unsigned char>(input_[start])] == kIgnored)) {
+  while (
+      start < input_.size() &&
+      (input_[start] == ' ' || kClasses[static_cast<unsigned char>(input_[start])] == kIgnored)) {
     ++start;
   }
   if (input_.substr(start, 5) != "{\\rtf") {
@@ -202,7 +232,8 @@ void Reader::SkipGroup() {
       pos_ += 3;
       std::int64_t length = 0;
       while (pos_ < size && IsDigit(static_cast<unsigned char>(input_[pos_]))) {
-        if (length <= std::numeric_limits<std::int32_t>::max()) length = length * 10 + (input_[pos_] - '0');
+        if (length <= std::numeric_limits<std::int32_t>::max())
+          length = length * 10 + (input_[pos_] - '0');
         ++pos_;
       }
       if (pos_ < size && input_[pos_] == ' ') ++pos_;
@@ -392,7 +423,8 @@ void Reader::ParseText() {
     const std::uint8_t byteClass = kClasses[byte];
     if (byteClass == kPlain) {
       const std::size_t start = pos_;
-      while (pos_ < size && kClasses[static_cast<unsigned char>(input_[pos_])] == kPlain) ++pos_;
+      const std::size_t end = PlainStretchEnd(input_, start + 1);
+      pos_ = end;
       std::size_t from = start;
       if (fallbackRemaining_ > 0) {
         const std::size_t dropped = std::min<std::size_t>(fallbackRemaining_, pos_ - start);
@@ -549,7 +581,8 @@ void Reader::PictureHex(std::string_view text) {
   for (char c : text) {
     const int nibble = HexValue(static_cast<unsigned char>(c));
     if (nibble < 0) {
-      if (c != ' ') WarnOnce(warnedPictureText_, "picture data holds characters that are not hexadecimal");
+      if (c != ' ')
+        WarnOnce(warnedPictureText_, "picture data holds characters that are not hexadecimal");
       continue;
     }
     if (pictureNibble_ < 0) {

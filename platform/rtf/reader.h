@@ -1,10 +1,12 @@
 // The reader's machinery: one pass over the input with a stack of group states. Private to the
 // RTF folder; rtf.h's Read is its public face.
 //
-//   Read -> Reader::Run: tokenizer (reader.cpp) -> control words (reader_words.cpp)
-//                                               -> text by destination (reader.cpp)
-//        -> paragraphs, tables, footnotes, fields, pictures, tables of fonts/colours/styles
-//           (reader_structure.cpp), each closed when its group closes.
+//   Read -> Reader::Run: tokenizer and text decoding (reader.cpp)
+//        -> control words: dispatch, destinations, tables of fonts/colours/styles, special
+//           characters (reader_words.cpp); character, paragraph, border, table and picture
+//           formatting (reader_formatting.cpp)
+//        -> paragraphs, tables, footnotes, fields, pictures, and what each group finishes when
+//           it closes (reader_structure.cpp).
 //
 // Every group pushes a copy of the current state; the copy's `closer` says what to finish when
 // that group ends. Text goes where the top state's destination says; body text goes to the
@@ -27,13 +29,13 @@
 namespace rtf::detail {
 
 enum class Destination : std::uint8_t {
-  Body,              // text of the main text or a footnote
-  UprSkip,           // inside \upr: skipped except for its \ud part
+  Body,     // text of the main text or a footnote
+  UprSkip,  // inside \upr: skipped except for its \ud part
   FontTable,
   ColorTable,
   StyleSheet,
   StyleEntry,
-  FieldGroup,        // directly inside \field: only \fldinst and \fldrslt matter
+  FieldGroup,  // directly inside \field: only \fldinst and \fldrslt matter
   FieldInstruction,
   Picture,
   BookmarkName,
@@ -53,8 +55,17 @@ enum class Closer : std::uint8_t {
 };
 
 enum class BorderTarget : std::uint8_t {
-  None, ParagraphTop, ParagraphLeft, ParagraphBottom, ParagraphRight, ParagraphBetween,
-  ParagraphBox, CellTop, CellLeft, CellBottom, CellRight,
+  None,
+  ParagraphTop,
+  ParagraphLeft,
+  ParagraphBottom,
+  ParagraphRight,
+  ParagraphBetween,
+  ParagraphBox,
+  CellTop,
+  CellLeft,
+  CellBottom,
+  CellRight,
 };
 
 struct GroupState {
@@ -123,7 +134,7 @@ class Reader {
   int TextCodePage();
   bool ConsumeFallback();  // true when the next character is a \u fallback to drop
 
-  // --- control words (reader_words.cpp)
+  // --- control words (reader_words.cpp, reader_formatting.cpp)
   void OnControlWord(Keyword word, bool hasParam, std::int32_t param);
   bool OnDocumentWord(Keyword word, bool hasParam, std::int32_t param);
   bool OnDestinationWord(Keyword word);
@@ -186,9 +197,9 @@ class Reader {
   std::vector<Sink> sinks_;
 
   // text decoding
-  std::string scratch_;       // reused for decoding, so text never allocates per character
-  std::string utf8Bytes_;     // \'xx bytes of a UTF-8 document awaiting validation
-  std::string utf8Flushing_;  // the bytes being validated, swapped out of utf8Bytes_
+  std::string scratch_;        // reused for decoding, so text never allocates per character
+  std::string utf8Bytes_;      // \'xx bytes of a UTF-8 document awaiting validation
+  std::string utf8Flushing_;   // the bytes being validated, swapped out of utf8Bytes_
   int fallbackRemaining_ = 0;  // \u fallback characters still to drop
   char32_t highSurrogate_ = 0;
   int codePage_ = 1252;

@@ -4,6 +4,7 @@
 
 #include "codepages.h"
 #include "reader.h"
+#include "reader_params.h"
 
 namespace rtf::detail {
 namespace {
@@ -108,7 +109,7 @@ void Reader::EndRow() {
       row.cells[i].format = cellDefinitions_[i];
     } else {
       // More cells than \cellx: give each the default width after the last known edge.
-      row.cells[i].format.rightEdge = edge + kDefaultCellWidth;
+      row.cells[i].format.rightEdge = Length(edge + kDefaultCellWidth);
     }
     edge = row.cells[i].format.rightEdge;
   }
@@ -205,6 +206,8 @@ void Reader::BeginPicture() {
 
 void Reader::ClosePicture(const GroupState& closed) {
   picture_.format = closed.chars;
+  // The mapping mode belongs to a metafile; a later type word leaves none.
+  if (picture_.type != PictureType::WindowsMetafile) picture_.metafileMapping = 0;
   sinks_[closed.sink].builder.AppendInline(std::move(picture_));
   picture_ = Picture{};
   pictureNibble_ = -1;
@@ -230,8 +233,8 @@ void Reader::RecoverCustomMark(std::int32_t index) {
   }
   if (text.size() < 2) return;
   const char mark = text[0];
-  const bool helpMark = (mark >= 'A' && mark <= 'Z') || std::string_view("#$+@!*>").find(mark) !=
-                                                            std::string_view::npos;
+  const bool helpMark = (mark >= 'A' && mark <= 'Z') ||
+                        std::string_view("#$+@!*>").find(mark) != std::string_view::npos;
   if (!helpMark || (text[1] != ' ' && !text.substr(1).starts_with("\xC2\xA0"))) return;
   const std::string markText(1, mark);
   if (CurrentSink().builder.RemoveCharacterBeforeFootnote(index, markText)) {

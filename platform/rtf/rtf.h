@@ -20,12 +20,12 @@ namespace rtf {
 
 struct ReadLimits {
   std::size_t maxInputBytes = std::size_t{1} << 30;
-  int maxGroupDepth = 512;                            // deeper nesting is an error
+  int maxGroupDepth = 512;                              // deeper nesting is an error
   std::size_t maxPictureBytes = std::size_t{64} << 20;  // per picture, decoded
-  std::size_t maxTabStopsPerParagraph = 64;           // further \tx are ignored with a warning
-  std::size_t maxCellsPerRow = 256;                   // further \cellx are ignored with a warning
-  int maxFieldNesting = 8;                            // deeper fields are read as plain text
-  std::size_t maxWarnings = 100;                      // further warnings are only counted
+  std::size_t maxTabStopsPerParagraph = 64;             // further \tx are ignored with a warning
+  std::size_t maxCellsPerRow = 256;                     // further \cellx are ignored with a warning
+  int maxFieldNesting = 8;                              // deeper fields are read as plain text
+  std::size_t maxWarnings = 100;                        // further warnings are only counted
 };
 
 struct Diagnostic {
@@ -35,9 +35,9 @@ struct Diagnostic {
 };
 
 struct ReadResult {
-  std::optional<Document> document;  // absent when the input could not be read
-  std::optional<Diagnostic> error;   // set exactly when document is absent
-  std::vector<Diagnostic> warnings;  // recoverable damage and unsupported features
+  std::optional<Document> document;    // absent when the input could not be read
+  std::optional<Diagnostic> error;     // set exactly when document is absent
+  std::vector<Diagnostic> warnings;    // recoverable damage and unsupported features
   std::size_t suppressedWarnings = 0;  // warnings beyond ReadLimits::maxWarnings
   bool ok() const { return document.has_value(); }
 };
@@ -69,9 +69,9 @@ struct Hotspot {
   std::size_t labelBegin = 0;
   std::size_t labelEnd = 0;
   std::size_t end = 0;
-  std::string target;  // context string; the command for Command; the URL for Link
-  std::string file;    // after '@' (or the file part of a HYPERLINK with \l), else empty
-  std::string window;  // after '>', else empty
+  std::string target;        // context string; the command for Command; the URL for Link
+  std::string file;          // after '@' (or the file part of a HYPERLINK with \l), else empty
+  std::string window;        // after '>', else empty
   bool noUnderline = false;  // leading '%': show the label without underline and colour
   bool noColor = false;      // leading '*': show the label underlined but in the text colour
   bool operator==(const Hotspot&) const = default;
@@ -95,7 +95,7 @@ enum class ReferencePlacement : std::uint8_t { Character, Left, Right };  // c, 
 struct InlineReference {
   ReferenceKind kind = ReferenceKind::Bitmap;
   ReferencePlacement placement = ReferencePlacement::Character;
-  std::string argument;  // what stands between the keyword and the closing brace, trimmed
+  std::string argument;         // what stands between the keyword and the closing brace, trimmed
   std::size_t inlineIndex = 0;  // the TextRun that holds it
   std::size_t offset = 0;       // byte offset of the '{' within that run's text
   std::size_t length = 0;       // bytes up to and including the '}'

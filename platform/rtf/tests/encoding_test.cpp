@@ -9,7 +9,7 @@ namespace {
 struct TextCase {
   const char* header;  // control words right after {\rtf1
   const char* body;
-  const char* text;    // the document's plain text, UTF-8
+  const char* text;  // the document's plain text, UTF-8
 };
 
 class DecodedText : public ::testing::TestWithParam<TextCase> {};
@@ -33,8 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"\\ansi\\ansicpg1250", "\\'8a\\'9a\\'e8\\'b9", "Šščą"},
         TextCase{"\\ansi\\ansicpg1251", "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 \\'b8", "Привет ё"},
         TextCase{"\\pc", "\\'82\\'b0\\'e1\\'9b", "é░ß¢"},
-        TextCase{"\\pca", "\\'82\\'d0\\'9b", "éðø"},
-        TextCase{"\\mac", "\\'8e\\'a5", "é•"},
+        TextCase{"\\pca", "\\'82\\'d0\\'9b", "éðø"}, TextCase{"\\mac", "\\'8e\\'a5", "é•"},
         TextCase{"\\ansi\\ansicpg1253", "\\'e1\\'e2", "αβ"},
         TextCase{"\\ansi\\ansicpg65001", "\\'c3\\'a9\\'e2\\'82\\'ac", "é€"},
         TextCase{"\\ansi\\ansicpg65001", "caf\xc3\xa9 raw", "café raw"},
@@ -55,11 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"\\ansi", "\\uc2\\u8364\\'80\\'80x", "€x"},
         TextCase{"\\ansi", "\\uc2\\u8364 ab", "€"},
         // A control word in the fallback counts as one character.
-        TextCase{"\\ansi", "\\u8364\\tab x", "€x"},
-        TextCase{"\\ansi", "\\u-3913?", "\uF0B7"},
+        TextCase{"\\ansi", "\\u8364\\tab x", "€x"}, TextCase{"\\ansi", "\\u-3913?", "\uF0B7"},
         TextCase{"\\ansi", "\\u-10179?\\u-8704?", "\U0001F600"},
-        TextCase{"\\ansi", "\\u55357?x", "\uFFFDx"},
-        TextCase{"\\ansi", "\\u56832?x", "\uFFFDx"},
+        TextCase{"\\ansi", "\\u55357?x", "\uFFFDx"}, TextCase{"\\ansi", "\\u56832?x", "\uFFFDx"},
         // The fallback count ends with the group; \uc is scoped like formatting.
         TextCase{"\\ansi", "{\\uc3\\u8364}abc", "€abc"},
         TextCase{"\\ansi", "{\\uc0 }\\u8364?", "€"},

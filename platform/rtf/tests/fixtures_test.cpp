@@ -125,14 +125,15 @@ TEST_P(RoundTrip, ReadingWhatTheWriterWroteGivesTheSameDocument) {
   EXPECT_EQ(*second.document, *first.document);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip, ::testing::ValuesIn(AllFixtures()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+std::string FixtureTestName(const ::testing::TestParamInfo<std::string>& fixture) {
+  std::string name = fixture.param;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip, ::testing::ValuesIn(AllFixtures()), FixtureTestName);
 
 }  // namespace
 }  // namespace rtf::testing

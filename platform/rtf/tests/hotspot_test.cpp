@@ -40,14 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
         HotspotCase{"{\\strike Struck}{\\v target}", HotspotKind::Jump, 0, 1, 2, "target", "", ""},
         HotspotCase{"{\\ul Term}{\\v glossary}", HotspotKind::Popup, 0, 1, 2, "glossary", "", ""},
         // A label may span runs of different formatting, a target several hidden runs.
-        HotspotCase{"x {\\uldb two }{\\uldb\\b parts}{\\v ta}{\\v\\i rget} y", HotspotKind::Jump,
-                    1, 3, 5, "target", "", ""},
+        HotspotCase{"x {\\uldb two }{\\uldb\\b parts}{\\v ta}{\\v\\i rget} y", HotspotKind::Jump, 1,
+                    3, 5, "target", "", ""},
         HotspotCase{"{\\uldb Index}{\\v index_topic>second}", HotspotKind::Jump, 0, 1, 2,
                     "index_topic", "", "second"},
-        HotspotCase{"{\\uldb Other}{\\v start@other.hlp>main}", HotspotKind::Jump, 0, 1, 2,
-                    "start", "other.hlp", "main"},
-        HotspotCase{"{\\uldb Other}{\\v start>main@other.hlp}", HotspotKind::Jump, 0, 1, 2,
-                    "start", "other.hlp", "main"},
+        HotspotCase{"{\\uldb Other}{\\v start@other.m14>main}", HotspotKind::Jump, 0, 1, 2, "start",
+                    "other.m14", "main"},
+        HotspotCase{"{\\uldb Other}{\\v start>main@other.m14}", HotspotKind::Jump, 0, 1, 2, "start",
+                    "other.m14", "main"},
         HotspotCase{"{\\uldb Run}{\\v !ExecProgram(\"a b\", 0)}", HotspotKind::Command, 0, 1, 2,
                     "ExecProgram(\"a b\", 0)", "", ""},
         HotspotCase{"{\\uldb{\\pict\\pngblip 00}}{\\v picture_topic}", HotspotKind::Jump, 0, 1, 2,
@@ -60,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HotspotKind::Jump, 1, 2, 3, "part3", "", ""}));
 
 TEST(HelpHotspotFlags, PercentAndStarPrefixesAreFlagsNotPartOfTheTarget) {
-  const Document document =
-      ReadOk(InDocument("{\\uldb a}{\\v %plain} {\\ul b}{\\v *uncoloured}"));
+  const Document document = ReadOk(InDocument("{\\uldb a}{\\v %plain} {\\ul b}{\\v *uncoloured}"));
   const std::vector<Hotspot> hotspots = FindHotspots(ParagraphAt(document, 0), document);
   ASSERT_EQ(hotspots.size(), 2u);
   EXPECT_EQ(hotspots[0].target, "plain");
@@ -92,10 +91,9 @@ TEST(Hyperlinks, InstructionsDecompose) {
 
 TEST(InlineReferences, BitmapAndWindowReferencesAreFoundInRuns) {
   const Document document = ReadOk(InDocument(
-      "A \\{bmc logo.bmp\\} and \\{ewl mvbmp.dll, viewer, map.bmp\\} {\\v \\{bmr hidden\\}}"
+      "A \\{bmc logo.bmp\\} and \\{ewl window.dll, chart, map.bmp\\} {\\v \\{bmr hidden\\}}"
       "\\{bmx no\\} \\{bmr  right.bmp \\}"));
-  const std::vector<InlineReference> references =
-      FindInlineReferences(ParagraphAt(document, 0));
+  const std::vector<InlineReference> references = FindInlineReferences(ParagraphAt(document, 0));
   ASSERT_EQ(references.size(), 3u);
   EXPECT_EQ(references[0].kind, ReferenceKind::Bitmap);
   EXPECT_EQ(references[0].placement, ReferencePlacement::Character);
@@ -104,7 +102,7 @@ TEST(InlineReferences, BitmapAndWindowReferencesAreFoundInRuns) {
   EXPECT_EQ(references[0].length, 14u);
   EXPECT_EQ(references[1].kind, ReferenceKind::EmbeddedWindow);
   EXPECT_EQ(references[1].placement, ReferencePlacement::Left);
-  EXPECT_EQ(references[1].argument, "mvbmp.dll, viewer, map.bmp");
+  EXPECT_EQ(references[1].argument, "window.dll, chart, map.bmp");
   EXPECT_EQ(references[2].placement, ReferencePlacement::Right);
   EXPECT_EQ(references[2].argument, "right.bmp");
   EXPECT_EQ(references[2].inlineIndex, 2u);
@@ -118,8 +116,7 @@ TEST_P(HelpTopicFixtures, CarryFootnotesHotspotsAndTheNonScrollingRegion) {
   const Document document = ReadOk(ReadFixture(GetParam()));
   ASSERT_EQ(document.footnotes.size(), 4u);
   const char* marks[] = {"#", "$", "K", "+"};
-  const char* texts[] = {"intro_topic", "Introduction", "introduction;getting started",
-                         "main:005"};
+  const char* texts[] = {"intro_topic", "Introduction", "introduction;getting started", "main:005"};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(document.footnotes[i].mark, marks[i]);
     EXPECT_EQ(FootnoteText(document.footnotes[i]), texts[i]);
@@ -136,7 +133,7 @@ TEST_P(HelpTopicFixtures, CarryFootnotesHotspotsAndTheNonScrollingRegion) {
     }
   }
   EXPECT_EQ(targets, (std::vector<std::string>{"overview_topic||", "glossary_term||",
-                                               "index_topic||second", "start|other.hlp|",
+                                               "index_topic||second", "start|other.m14|",
                                                "ExecProgram(\"notepad.exe\", 0)||", "home||"}));
   const std::vector<InlineReference> references = FindInlineReferences(ParagraphAt(document, 2));
   ASSERT_EQ(references.size(), 2u);

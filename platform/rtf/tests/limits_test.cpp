@@ -39,8 +39,9 @@ TEST(Limits, DeepNestingInsideASkippedDestinationIsOnlySkipped) {
 }
 
 TEST(Limits, BinLengthBeyondTheInputIsAnError) {
-  for (const char* input : {"{\\rtf1{\\pict\\bin999999999 ab}}", "{\\rtf1{\\*\\x\\bin2147483647 a}}",
-                            "{\\rtf1\\bin99999999999999999999 a}"}) {
+  for (const char* input :
+       {"{\\rtf1{\\pict\\bin999999999 ab}}", "{\\rtf1{\\*\\x\\bin2147483647 a}}",
+        "{\\rtf1\\bin99999999999999999999 a}"}) {
     const ReadResult result = Read(input);
     ASSERT_FALSE(result.ok()) << input;
     EXPECT_NE(result.error->message.find("\\bin"), std::string::npos) << result.error->message;
@@ -62,8 +63,8 @@ TEST(Limits, APictureAboveTheLimitIsAnError) {
 }
 
 TEST(Limits, OversizedWordsAndParametersAreIgnoredOrClamped) {
-  const ReadResult result = Read(
-      "{\\rtf1 a\\" + std::string(40, 'x') + " b{\\fs99999999999999 c}{\\li-99999999999 d\\par}}");
+  const ReadResult result = Read("{\\rtf1 a\\" + std::string(40, 'x') +
+                                 " b{\\fs99999999999999 c}{\\li-99999999999 d\\par}}");
   ASSERT_TRUE(result.ok());
   const Document& document = *result.document;
   EXPECT_EQ(DescribeInlines(ParagraphAt(document, 0)), R"("ab""c"[fs=3276]"d")");

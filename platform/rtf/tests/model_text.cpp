@@ -8,19 +8,32 @@ namespace {
 
 const char* UnderlineName(Underline underline) {
   switch (underline) {
-    case Underline::None: return "none";
-    case Underline::Single: return "single";
-    case Underline::Words: return "words";
-    case Underline::Double: return "double";
-    case Underline::Dotted: return "dotted";
-    case Underline::Dashed: return "dashed";
-    case Underline::DashDot: return "dashdot";
-    case Underline::DashDotDot: return "dashdotdot";
-    case Underline::LongDash: return "longdash";
-    case Underline::Thick: return "thick";
-    case Underline::Wave: return "wave";
-    case Underline::DoubleWave: return "doublewave";
-    case Underline::HeavyWave: return "heavywave";
+    case Underline::None:
+      return "none";
+    case Underline::Single:
+      return "single";
+    case Underline::Words:
+      return "words";
+    case Underline::Double:
+      return "double";
+    case Underline::Dotted:
+      return "dotted";
+    case Underline::Dashed:
+      return "dashed";
+    case Underline::DashDot:
+      return "dashdot";
+    case Underline::DashDotDot:
+      return "dashdotdot";
+    case Underline::LongDash:
+      return "longdash";
+    case Underline::Thick:
+      return "thick";
+    case Underline::Wave:
+      return "wave";
+    case Underline::DoubleWave:
+      return "doublewave";
+    case Underline::HeavyWave:
+      return "heavywave";
   }
   return "?";
 }
@@ -38,8 +51,9 @@ std::string DescribeChars(const CharFormat& f, const CharFormat& base) {
   add(f.allCaps != base.allCaps, "caps");
   add(f.smallCaps != base.smallCaps, "scaps");
   add(f.underline != base.underline, std::string("ul=") + UnderlineName(f.underline));
-  add(f.strike != base.strike,
-      f.strike == Strike::Double ? "strike2" : f.strike == Strike::Single ? "strike" : "strike0");
+  add(f.strike != base.strike, f.strike == Strike::Double   ? "strike2"
+                               : f.strike == Strike::Single ? "strike"
+                                                            : "strike0");
   add(f.vertical != base.vertical, f.vertical == VerticalPosition::Superscript ? "super"
                                    : f.vertical == VerticalPosition::Subscript ? "sub"
                                                                                : "nosupersub");
@@ -55,14 +69,22 @@ std::string DescribeChars(const CharFormat& f, const CharFormat& base) {
 
 const char* PictureTypeName(PictureType type) {
   switch (type) {
-    case PictureType::Png: return "png";
-    case PictureType::Jpeg: return "jpeg";
-    case PictureType::Dib: return "dib";
-    case PictureType::DeviceBitmap: return "bitmap";
-    case PictureType::WindowsMetafile: return "wmf";
-    case PictureType::EnhancedMetafile: return "emf";
-    case PictureType::MacPict: return "macpict";
-    case PictureType::Unknown: return "unknown";
+    case PictureType::Png:
+      return "png";
+    case PictureType::Jpeg:
+      return "jpeg";
+    case PictureType::Dib:
+      return "dib";
+    case PictureType::DeviceBitmap:
+      return "bitmap";
+    case PictureType::WindowsMetafile:
+      return "wmf";
+    case PictureType::EnhancedMetafile:
+      return "emf";
+    case PictureType::MacPict:
+      return "macpict";
+    case PictureType::Unknown:
+      return "unknown";
   }
   return "?";
 }
@@ -142,10 +164,9 @@ std::string DescribeFormat(const ParagraphFormat& format) {
   border("brdrb", format.borderBottom);
   border("brdrr", format.borderRight);
   border("brdrbtw", format.borderBetween);
-  word(!(format.shading == Shading{}),
-       "shading=" + std::to_string(format.shading.percent) + "/" +
-           std::to_string(format.shading.background) + "/" +
-           std::to_string(format.shading.foreground));
+  word(!(format.shading == Shading{}), "shading=" + std::to_string(format.shading.percent) + "/" +
+                                           std::to_string(format.shading.background) + "/" +
+                                           std::to_string(format.shading.foreground));
   return out.str();
 }
 

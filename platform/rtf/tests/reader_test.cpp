@@ -24,23 +24,21 @@ INSTANTIATE_TEST_SUITE_P(
         InlineCase{"plain text", R"("plain text")"},
         // The space after a control word delimits it; a second space is text.
         InlineCase{"\\b on\\b0  off", R"("on"[b]" off")"},
-        InlineCase{"\\b\\i both", R"("both"[b,i])"},
-        InlineCase{"x\\unknownword y", R"("xy")"},
+        InlineCase{"\\b\\i both", R"("both"[b,i])"}, InlineCase{"x\\unknownword y", R"("xy")"},
         InlineCase{"\\{braces\\} and \\\\ backslash", R"("{braces} and \ backslash")"},
         InlineCase{"line\r\nbreaks\n are\r ignored", R"("linebreaks are ignored")"},
-        InlineCase{"a\tb", R"("a"<tab>"b")"},
-        InlineCase{"\\'41\\'62c", R"("Abc")"},
+        InlineCase{"a\tb", R"("a"<tab>"b")"}, InlineCase{"\\'41\\'62c", R"("Abc")"},
         InlineCase{"a\\tab b\\line c\\page d", R"("a"<tab>"b"<line>"c"<page>"d")"},
         InlineCase{"a\\~b\\-c\\_d", "\"a\u00A0b\u00ADc\u2011d\""},
         InlineCase{"\\lquote q\\rquote \\ldblquote d\\rdblquote \\emdash\\endash\\bullet",
                    "\"\u2018q\u2019\u201Cd\u201D\u2014\u2013\u2022\""},
         // A group keeps its formatting to itself; equal neighbours merge into one run.
         InlineCase{"{\\b bold} text{\\b0  more}", R"("bold"[b]" text more")"},
-        InlineCase{"{\\i a}{\\i b}", R"("ab"[i])"},
-        InlineCase{"\\b x\\plain y", R"("x"[b]"y")"},
-        InlineCase{"{\\ul a}{\\ul0 b}{\\ulnone c}{\\uldb d}{\\ulw e}{\\uld f}{\\ulth g}{\\ulwave h}",
-                   R"("a"[ul=single]"bc""d"[ul=double]"e"[ul=words]"f"[ul=dotted]"g"[ul=thick])"
-                   R"("h"[ul=wave])"},
+        InlineCase{"{\\i a}{\\i b}", R"("ab"[i])"}, InlineCase{"\\b x\\plain y", R"("x"[b]"y")"},
+        InlineCase{
+            "{\\ul a}{\\ul0 b}{\\ulnone c}{\\uldb d}{\\ulw e}{\\uld f}{\\ulth g}{\\ulwave h}",
+            R"("a"[ul=single]"bc""d"[ul=double]"e"[ul=words]"f"[ul=dotted]"g"[ul=thick])"
+            R"("h"[ul=wave])"},
         InlineCase{"{\\strike a}{\\striked1 b}{\\striked0 c}", R"("a"[strike]"b"[strike2]"c")"},
         InlineCase{"{\\super 2}{\\sub x}{\\up6 u}{\\dn4 d}{\\super\\nosupersub n}",
                    R"("2"[super]"x"[sub]"u"[up=6]"d"[up=-4]"n")"},
@@ -69,28 +67,27 @@ TEST_P(ParagraphFormats, GiveTheExpectedProperties) {
   const std::string input =
       "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}" + std::string(GetParam().body) + "}";
   const Document document = ReadOk(input);
-  EXPECT_EQ(DescribeFormat(ParagraphAt(document, 0).format), GetParam().format)
-      << GetParam().body;
+  EXPECT_EQ(DescribeFormat(ParagraphAt(document, 0).format), GetParam().format) << GetParam().body;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paragraphs, ParagraphFormats,
-    ::testing::Values(
-        FormatCase{"\\qc x\\par", "qc"}, FormatCase{"\\qr x\\par", "qr"},
-        FormatCase{"\\qj x\\par", "qj"},
-        FormatCase{"\\li720\\ri360\\fi-360 x\\par", "li=720 ri=360 fi=-360"},
-        FormatCase{"\\sb120\\sa240\\sl-300 x\\par", "sb=120 sa=240 sl=-300"},
-        FormatCase{"\\sl360\\slmult1 x\\par", "sl=360x"},
-        FormatCase{"\\keep\\keepn\\pagebb x\\par", "keep keepn pagebb"},
-        FormatCase{"\\tqr\\tldot\\tx5000\\tx1000\\tqc\\tx3000\\tb2000 x\\par",
-                   "tabs=r.5000,l1000,c3000,b2000"},
-        FormatCase{"\\brdrb\\brdrs\\brdrw15\\brdrcf1 x\\par", "brdrb=1/15/1"},
-        FormatCase{"\\box\\brdrdb x\\par", "brdrt=3/0/-1 brdrl=3/0/-1 brdrb=3/0/-1 brdrr=3/0/-1"},
-        FormatCase{"\\shading2000\\cbpat1\\cfpat0 x\\par", "shading=2000/1/-1"},
-        // \pard resets; properties inside a group end with it.
-        FormatCase{"\\qc\\li100\\pard x\\par", ""}, FormatCase{"{\\qc a}b\\par", ""},
-        // Text after the last \par is a paragraph of its own.
-        FormatCase{"\\qr trailing", "qr"}));
+    ::testing::Values(FormatCase{"\\qc x\\par", "qc"}, FormatCase{"\\qr x\\par", "qr"},
+                      FormatCase{"\\qj x\\par", "qj"},
+                      FormatCase{"\\li720\\ri360\\fi-360 x\\par", "li=720 ri=360 fi=-360"},
+                      FormatCase{"\\sb120\\sa240\\sl-300 x\\par", "sb=120 sa=240 sl=-300"},
+                      FormatCase{"\\sl360\\slmult1 x\\par", "sl=360x"},
+                      FormatCase{"\\keep\\keepn\\pagebb x\\par", "keep keepn pagebb"},
+                      FormatCase{"\\tqr\\tldot\\tx5000\\tx1000\\tqc\\tx3000\\tb2000 x\\par",
+                                 "tabs=r.5000,l1000,c3000,b2000"},
+                      FormatCase{"\\brdrb\\brdrs\\brdrw15\\brdrcf1 x\\par", "brdrb=1/15/1"},
+                      FormatCase{"\\box\\brdrdb x\\par",
+                                 "brdrt=3/0/-1 brdrl=3/0/-1 brdrb=3/0/-1 brdrr=3/0/-1"},
+                      FormatCase{"\\shading2000\\cbpat1\\cfpat0 x\\par", "shading=2000/1/-1"},
+                      // \pard resets; properties inside a group end with it.
+                      FormatCase{"\\qc\\li100\\pard x\\par", ""}, FormatCase{"{\\qc a}b\\par", ""},
+                      // Text after the last \par is a paragraph of its own.
+                      FormatCase{"\\qr trailing", "qr"}));
 
 TEST(ReaderTables, FontTableGivesNamesFamiliesAndTheDefaultFont) {
   const Document document = ReadOk(
@@ -104,7 +101,8 @@ TEST(ReaderTables, FontTableGivesNamesFamiliesAndTheDefaultFont) {
   EXPECT_EQ(document.fonts[2], (Font{"Courier", FontFamily::Modern, 0, 0}));
   EXPECT_EQ(document.defaultFont, 1);
   // Text in the default font and in an unknown font both carry the default font.
-  EXPECT_EQ(DescribeInlines(ParagraphAt(document, 0)), R"("plain "[f=1]"roman"[f=0]"unknown"[f=1])");
+  EXPECT_EQ(DescribeInlines(ParagraphAt(document, 0)),
+            R"("plain "[f=1]"roman"[f=0]"unknown"[f=1])");
 }
 
 TEST(ReaderTables, ColorReferencesToTheAutomaticEntryOrNoEntryAreAutomatic) {

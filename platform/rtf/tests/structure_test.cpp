@@ -23,12 +23,12 @@ const Table& TableAt(const Document& document, std::size_t index) {
 // --- tables
 
 TEST(Tables, RowsCellsAndWidthsFormOneTableBeforeTheNextParagraph) {
-  const ReadResult result = Read(InDocument(
-      "\\trowd\\trgaph108\\trleft-108\\trqc\\cellx2000\\cellx5000"
-      "\\pard\\intbl A\\cell B1\\par B2\\cell\\row"
-      "\\trowd\\trhdr\\cellx3000\\pard\\intbl C\\cell\\row"
-      "\\pard\\intbl D\\cell\\row"  // no \trowd: the previous row's definition stays
-      "\\pard after\\par"));
+  const ReadResult result = Read(
+      InDocument("\\trowd\\trgaph108\\trleft-108\\trqc\\cellx2000\\cellx5000"
+                 "\\pard\\intbl A\\cell B1\\par B2\\cell\\row"
+                 "\\trowd\\trhdr\\cellx3000\\pard\\intbl C\\cell\\row"
+                 "\\pard\\intbl D\\cell\\row"  // no \trowd: the previous row's definition stays
+                 "\\pard after\\par"));
   ASSERT_TRUE(result.ok());
   const Document& document = *result.document;
   EXPECT_EQ(Describe(document),
@@ -65,9 +65,9 @@ TEST(Tables, CellDefinitionsCarryBordersShadingAlignmentAndMerges) {
 
 TEST(Tables, DamagedRowsAreRecovered) {
   // More cells than \cellx, and a row that never sees \row before an ordinary paragraph.
-  const ReadResult result = Read(InDocument(
-      "\\trowd\\cellx1000\\pard\\intbl a\\cell b\\cell\\row"
-      "\\trowd\\cellx500\\pard\\intbl lost\\cell\\pard plain\\par"));
+  const ReadResult result =
+      Read(InDocument("\\trowd\\cellx1000\\pard\\intbl a\\cell b\\cell\\row"
+                      "\\trowd\\cellx500\\pard\\intbl lost\\cell\\pard plain\\par"));
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(Describe(*result.document),
             "R |1000: \"a\" |2440: \"b\"\n"
@@ -77,11 +77,11 @@ TEST(Tables, DamagedRowsAreRecovered) {
 }
 
 TEST(Tables, NestedTablesAreFlattenedIntoTheOuterCell) {
-  const ReadResult result = Read(InDocument(
-      "\\trowd\\cellx4000\\pard\\intbl before"
-      "\\pard\\intbl\\itap2 inner one\\nestcell inner two\\nestcell"
-      "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
-      "\\pard\\intbl\\itap1 after\\cell\\row"));
+  const ReadResult result = Read(
+      InDocument("\\trowd\\cellx4000\\pard\\intbl before"
+                 "\\pard\\intbl\\itap2 inner one\\nestcell inner two\\nestcell"
+                 "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
+                 "\\pard\\intbl\\itap1 after\\cell\\row"));
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(Describe(*result.document),
             "R |4000: \"beforeinner one\" / \"inner two\" / \"after\"\n");
@@ -89,18 +89,18 @@ TEST(Tables, NestedTablesAreFlattenedIntoTheOuterCell) {
 }
 
 TEST(Tables, ATableInAFootnoteBecomesItsParagraphs) {
-  const Document document = ReadOk(InDocument(
-      "x{\\footnote \\trowd\\cellx1000\\pard\\intbl a\\cell b\\cell\\row}"));
+  const Document document =
+      ReadOk(InDocument("x{\\footnote \\trowd\\cellx1000\\pard\\intbl a\\cell b\\cell\\row}"));
   EXPECT_EQ(Describe(document), "P <fn 0>\nF0 mark='x' | \"a\" | \"b\"\n");
 }
 
 // --- pictures
 
 TEST(Pictures, PngHexBecomesTheFileBytesWithItsSizes) {
-  const Document document = ReadOk(InDocument(
-      std::string("{\\pict\\pngblip\\picw4\\pich3\\picwgoal80\\pichgoal60\\picscalex150"
-                  "\\picscaley50{\\*\\blipuid 0011}\r\n") +
-      kPngHex + "}"));
+  const Document document = ReadOk(
+      InDocument(std::string("{\\pict\\pngblip\\picw4\\pich3\\picwgoal80\\pichgoal60\\picscalex150"
+                             "\\picscaley50{\\*\\blipuid 0011}\r\n") +
+                 kPngHex + "}"));
   const auto& picture = std::get<Picture>(ParagraphAt(document, 0).inlines.at(0));
   EXPECT_EQ(picture.type, PictureType::Png);
   const std::string png = ReadFixture("dot.png");
@@ -114,8 +114,7 @@ TEST(Pictures, PngHexBecomesTheFileBytesWithItsSizes) {
 
 TEST(Pictures, BinaryDataMayHoldBraces) {
   const std::string raw("\x89{}\\", 4);
-  const Document document =
-      ReadOk(InDocument("{\\pict\\jpegblip\\bin4 " + raw + "}after"));
+  const Document document = ReadOk(InDocument("{\\pict\\jpegblip\\bin4 " + raw + "}after"));
   const Paragraph& paragraph = ParagraphAt(document, 0);
   ASSERT_EQ(paragraph.inlines.size(), 2u);
   const auto& picture = std::get<Picture>(paragraph.inlines[0]);
@@ -125,9 +124,9 @@ TEST(Pictures, BinaryDataMayHoldBraces) {
 }
 
 TEST(Pictures, TheShapePictureIsReadAndItsFallbackSkipped) {
-  const Document document = ReadOk(InDocument(
-      "{\\uldb{\\*\\shppict{\\pict\\pngblip ab}}{\\nonshppict{\\pict\\wmetafile8 cd}}}"
-      "{\\pict\\wmetafile8\\picw2540\\pich1270 0102}"));
+  const Document document = ReadOk(
+      InDocument("{\\uldb{\\*\\shppict{\\pict\\pngblip ab}}{\\nonshppict{\\pict\\wmetafile8 cd}}}"
+                 "{\\pict\\wmetafile8\\picw2540\\pich1270 0102}"));
   const Paragraph& paragraph = ParagraphAt(document, 0);
   ASSERT_EQ(paragraph.inlines.size(), 2u);
   const auto& shape = std::get<Picture>(paragraph.inlines[0]);
@@ -146,8 +145,8 @@ TEST(Pictures, ADibGetsAFileHeaderThatPointsAtItsBits) {
   Picture picture;
   picture.type = PictureType::Dib;
   picture.data.assign(40, 0);
-  picture.data[0] = 40;   // header size
-  picture.data[14] = 8;   // 8 bits per pixel: a 256-entry palette follows the header
+  picture.data[0] = 40;  // header size
+  picture.data[14] = 8;  // 8 bits per pixel: a 256-entry palette follows the header
   picture.data.resize(40 + 256 * 4 + 4);
   const std::vector<std::uint8_t> file = BmpFileFromDib(picture);
   ASSERT_EQ(file.size(), 14 + picture.data.size());
@@ -165,11 +164,10 @@ TEST(Pictures, ADibGetsAFileHeaderThatPointsAtItsBits) {
 // --- footnotes
 
 TEST(Footnotes, CustomMarksAreTakenFromTheCharacterBeforeTheFootnote) {
-  const Document document = ReadOk(InDocument(
-      "#{\\footnote # intro_topic}{\\up $}{\\footnote {\\up $} Introduction}"
-      "K{\\footnote K one;two}Heading\\par"));
-  EXPECT_EQ(DescribeInlines(ParagraphAt(document, 0)),
-            R"(<fn 0><fn 1>[up=6]<fn 2>"Heading")");
+  const Document document =
+      ReadOk(InDocument("#{\\footnote # intro_topic}{\\up $}{\\footnote {\\up $} Introduction}"
+                        "K{\\footnote K one;two}Heading\\par"));
+  EXPECT_EQ(DescribeInlines(ParagraphAt(document, 0)), R"(<fn 0><fn 1>[up=6]<fn 2>"Heading")");
   ASSERT_EQ(document.footnotes.size(), 3u);
   EXPECT_EQ(document.footnotes[0].mark, "#");
   EXPECT_EQ(document.footnotes[1].mark, "$");
@@ -194,8 +192,8 @@ TEST(Footnotes, NumberedFootnotesKeepTheirMarkInTheirText) {
 
 TEST(Footnotes, ANumberedFootnoteAfterAHelpMarkGetsTheMarkBack) {
   // How a word processor that numbers all footnotes saves #{\footnote # ctx}.
-  const Document recovered = ReadOk(InDocument(
-      "{#}{{\\super\\chftn{\\*\\footnote\\chftn\\pard\\plain{ }{# intro}}}}Title"));
+  const Document recovered = ReadOk(
+      InDocument("{#}{{\\super\\chftn{\\*\\footnote\\chftn\\pard\\plain{ }{# intro}}}}Title"));
   EXPECT_EQ(DescribeInlines(ParagraphAt(recovered, 0)), R"(<fn 0>[super]"Title")");
   EXPECT_EQ(recovered.footnotes.at(0).mark, "#");
   EXPECT_EQ(FootnoteText(recovered.footnotes[0]), "intro");

@@ -27,7 +27,8 @@ Paragraph Para(std::vector<Inline> inlines, ParagraphFormat format = {}) {
 Document EveryPiece() {
   Document document;
   document.defaultFont = 0;
-  document.fonts = {{"Arial", FontFamily::Swiss, 0, 2}, {"Courier; New", FontFamily::Modern, 204, 1}};
+  document.fonts = {{"Arial", FontFamily::Swiss, 0, 2},
+                    {"Courier; New", FontFamily::Modern, 204, 1}};
   document.colors = {{0, 0, 0, true}, {255, 0, 0, false}, {0, 0, 128, false}};
   Style normal{"Normal", StyleKind::Paragraph, Chars(), {}, -1, 0};
   normal.charFormat.size = 20;
@@ -67,7 +68,8 @@ Document EveryPiece() {
   indented.firstLineIndent = -360;
   indented.spaceAfter = 120;
   indented.lineSpacing = -280;
-  indented.tabs = {{1440, TabKind::Right, TabLeader::Dots}, {2880, TabKind::Decimal, TabLeader::None},
+  indented.tabs = {{1440, TabKind::Right, TabLeader::Dots},
+                   {2880, TabKind::Decimal, TabLeader::None},
                    {4000, TabKind::Bar, TabLeader::None}};
 
   Picture picture;
@@ -83,18 +85,19 @@ Document EveryPiece() {
   picture.format = Chars();
   picture.format.underline = Underline::Double;
 
-  document.footnotes = {
-      {"#", false, {Para({Text("# context_string")})}},
-      {"", true, {Para({FootnoteMark{super}, Text(" Numbered, "), Text("two", fancy)}),
-                  Para({Text("second paragraph")})}}};
+  document.footnotes = {{"#", false, {Para({Text("# context_string")})}},
+                        {"",
+                         true,
+                         {Para({FootnoteMark{super}, Text(" Numbered, "), Text("two", fancy)}),
+                          Para({Text("second paragraph")})}}};
 
-  document.blocks.emplace_back(Para({FootnoteRef{0, super}, Text("Title {with} \\braces\\")},
-                                    heading));
-  document.blocks.emplace_back(Para(
-      {Text("Unicode: café Привет € \U0001F600 "), Text("fancy", fancy), Tab{}, Text("after tab"),
-       LineBreak{}, Text("next line"), FootnoteRef{1, super}, Bookmark{"target"}, picture,
-       PageBreak{}},
-      indented));
+  document.blocks.emplace_back(
+      Para({FootnoteRef{0, super}, Text("Title {with} \\braces\\")}, heading));
+  document.blocks.emplace_back(
+      Para({Text("Unicode: café Привет € \U0001F600 "), Text("fancy", fancy), Tab{},
+            Text("after tab"), LineBreak{}, Text("next line"), FootnoteRef{1, super},
+            Bookmark{"target"}, picture, PageBreak{}},
+           indented));
   document.blocks.emplace_back(
       Para({Text("See "), FieldStart{0}, Text("the target", super), FieldEnd{}, Text(".")}));
   // A field result over two paragraphs, with a field nested in the second.
@@ -114,11 +117,12 @@ Document EveryPiece() {
   right.rightEdge = 5000;
   right.horizontalMerge = CellMerge::Continued;
   right.verticalAlignment = VerticalAlignment::Bottom;
-  table.rows.push_back({RowFormat{-108, 108, -400, Alignment::Right, true, true},
-                        {TableCell{left, {Para({Text("a1")})}},
-                         TableCell{right, {Para({Text("b1")}), Para({Text("b1 second")}, heading)}}}});
-  table.rows.push_back({RowFormat{}, {TableCell{left, {Para({Text("a2")})}},
-                                      TableCell{right, {Para({})}}}});
+  table.rows.push_back(
+      {RowFormat{-108, 108, -400, Alignment::Right, true, true},
+       {TableCell{left, {Para({Text("a1")})}},
+        TableCell{right, {Para({Text("b1")}), Para({Text("b1 second")}, heading)}}}});
+  table.rows.push_back(
+      {RowFormat{}, {TableCell{left, {Para({Text("a2")})}}, TableCell{right, {Para({})}}}});
   document.blocks.emplace_back(std::move(table));
   document.blocks.emplace_back(Para({}));
   document.blocks.emplace_back(SectionBreak{SectionBreakKind::OddPage});
@@ -160,7 +164,10 @@ TEST(Writer, FallbacksUseTheDocumentsCodePage) {
 
 TEST(Writer, TextControlCharactersBecomeTabsAndLineBreaksOrVanish) {
   Document document;
-  document.blocks.emplace_back(Para({TextRun{"a\tb\nc\x01" "d", CharFormat{}}}));
+  document.blocks.emplace_back(
+      Para({TextRun{"a\tb\nc\x01"
+                    "d",
+                    CharFormat{}}}));
   const Document back = ReadOk(Write(document));
   EXPECT_EQ(DescribeInlines(ParagraphAt(back, 0)), R"("a"<tab>"b"<line>"cd")");
 }
