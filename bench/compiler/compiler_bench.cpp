@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 
 struct Run {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system time of the process and all its threads
   long peakKib = 0;
   bool ok = false;
 };
@@ -47,6 +48,8 @@ Run SpawnOnce(const std::vector<std::string>& args) {
   wait4(pid, &status, 0, &usage);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.peakKib = usage.ru_maxrss;
+  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
 }
@@ -192,20 +195,26 @@ void Print(const Scale& scale, const Figures& f) {
   const double rtfMib = Mib(f.title.rtfBytes);
   std::printf("\n%s title: %llu topics, %.1f MiB RTF, %.1f MiB plain text\n", scale.name,
               static_cast<unsigned long long>(f.title.topics), rtfMib, Mib(f.title.textBytes));
-  std::printf("  %-22s %9s %10s %11s %12s\n", "", "seconds", "MiB/s RTF", "peak MiB", "size MiB");
-  std::printf("  %-22s %9.2f %10.1f %11.1f %12.1f (title %.1f)%s\n", "MVCC14N.EXE compile",
-              f.compile.seconds, rtfMib / f.compile.seconds, f.compile.peakKib / 1024.0,
-              Mib(f.indexBytes), Mib(f.titleBytes), f.compile.ok ? "" : "  FAILED");
-  std::printf("  %-22s %9.2f %10s %11.1f %12.1f%s\n", "FTS5 contentless", f.fts5.seconds, "-",
-              f.fts5.peakKib / 1024.0, Mib(f.fts5Bytes), f.fts5.ok ? "" : "  FAILED");
+  std::printf("  %-22s %9s %8s %10s %11s %12s\n", "", "seconds", "CPU s", "MiB/s RTF", "peak MiB",
+              "size MiB");
+  std::printf("  %-22s %9.2f %8.2f %10.1f %11.1f %12.1f (title %.1f)%s\n", "MVCC14N.EXE compile",
+              f.compile.seconds, f.compile.cpuSeconds, rtfMib / f.compile.seconds,
+              f.compile.peakKib / 1024.0, Mib(f.indexBytes), Mib(f.titleBytes),
+              f.compile.ok ? "" : "  FAILED");
+  std::printf("  %-22s %9.2f %8.2f %10s %11.1f %12.1f%s\n", "FTS5 contentless", f.fts5.seconds,
+              f.fts5.cpuSeconds, "-", f.fts5.peakKib / 1024.0, Mib(f.fts5Bytes),
+              f.fts5.ok ? "" : "  FAILED");
 #ifdef COMPILER_BENCH_XAPIAN
-  std::printf("  %-22s %9.2f %10s %11.1f %12.1f%s\n", "Xapian", f.xapian.seconds, "-",
-              f.xapian.peakKib / 1024.0, Mib(f.xapianBytes), f.xapian.ok ? "" : "  FAILED");
+  std::printf("  %-22s %9.2f %8.2f %10s %11.1f %12.1f%s\n", "Xapian", f.xapian.seconds,
+              f.xapian.cpuSeconds, "-", f.xapian.peakKib / 1024.0, Mib(f.xapianBytes),
+              f.xapian.ok ? "" : "  FAILED");
 #else
   std::printf("  Xapian: not built (install libxapian-dev)\n");
 #endif
   std::printf("  compile time / FTS5 time:        %.2f (goal < 1)\n",
               f.compile.seconds / f.fts5.seconds);
+  std::printf("  compile CPU / FTS5 CPU:          %.2f (the compile runs on several threads)\n",
+              f.compile.cpuSeconds / f.fts5.cpuSeconds);
   std::printf("  index size / FTS5 index size:    %.2f (goal <= 1)\n",
               static_cast<double>(f.indexBytes) / static_cast<double>(f.fts5Bytes));
   std::printf("  title size / RTF size:           %.2f\n",

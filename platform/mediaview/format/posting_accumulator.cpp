@@ -57,20 +57,37 @@ class RunReader {
     failed_ = true;
     return false;
   }
+  // The merge reads a byte at a time; a buffer of the reader's own keeps that cheap.
+  bool Refill() {
+    end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    pos_ = 0;
+    return end_ > 0;
+  }
   bool Read(char* out, std::uint64_t size) {
-    return size == 0 || std::fread(out, 1, size, file_) == size;
+    while (size > 0) {
+      if (pos_ == end_ && !Refill()) return false;
+      const std::size_t piece = std::min<std::uint64_t>(size, end_ - pos_);
+      std::memcpy(out, buffer_.data() + pos_, piece);
+      pos_ += piece;
+      out += piece;
+      size -= piece;
+    }
+    return true;
   }
   bool Varint(std::uint64_t& value) {
     value = 0;
     for (int shift = 0; shift < 64; shift += 7) {
-      const int byte = std::fgetc(file_);
-      if (byte == EOF) return shift == 0 ? false : Fail();
+      if (pos_ == end_ && !Refill()) return shift == 0 ? false : Fail();
+      const auto byte = static_cast<std::uint8_t>(buffer_[pos_++]);
       value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
       if ((byte & 0x80) == 0) return true;
     }
     return Fail();
   }
 
+  std::vector<char> buffer_ = std::vector<char>(1u << 16);
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
   std::FILE* file_;
   bool failed_ = false;
 };

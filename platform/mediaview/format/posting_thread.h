@@ -28,8 +28,9 @@ class PostingThread {
     std::unique_lock lock(mutex_);
     space_.wait(lock, [&] { return queue_.size() < kQueued; });
     queue_.emplace_back(topic, std::move(batch));
+    const bool wake = queue_.size() == kWakeBatch;
     lock.unlock();
-    work_.notify_one();
+    if (wake) work_.notify_one();
   }
   // Waits until every batch is filed and the last run written; true when all went well.
   bool Close() {
@@ -46,20 +47,26 @@ class PostingThread {
 
  private:
   static constexpr std::size_t kQueued = 64;
+  // The thread is woken for batches of this many topics, and takes all that wait at once: a
+  // wake-up per topic costs more than filing it.
+  static constexpr std::size_t kWakeBatch = 16;
 
   void Run() {
+    std::deque<std::pair<std::uint32_t, std::shared_ptr<const TermBatch>>> taken;
     for (;;) {
       std::unique_lock lock(mutex_);
-      work_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+      work_.wait(lock, [&] { return closing_ || queue_.size() >= kWakeBatch; });
       if (queue_.empty()) {
         if (!failed_ && !postings_.Flush()) failed_ = true;
         return;
       }
-      auto [topic, batch] = std::move(queue_.front());
-      queue_.pop_front();
+      taken.swap(queue_);
       lock.unlock();
       space_.notify_one();
-      if (!failed_ && !postings_.AddTopic(topic, *batch)) failed_ = true;
+      for (auto& [topic, batch] : taken) {
+        if (!failed_ && !postings_.AddTopic(topic, *batch)) failed_ = true;
+      }
+      taken.clear();
     }
   }
 

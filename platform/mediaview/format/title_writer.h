@@ -8,8 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +36,19 @@ struct FullTextOptions {
   std::size_t postingBudgetBytes = 64u << 20;
 };
 
+// Tests make the writer fail on purpose: called before each step that writes to the file (every
+// SQLite statement, blob write, the commit and the close) with the step's name; returning true
+// makes that step fail as a full disk would.
+using FaultPoint = std::function<bool(std::string_view step)>;
+
+// A region in its stored encoding with its block count, for callers that encode topics on threads
+// of their own.
+struct EncodedRegion {
+  std::string bytes;
+  std::size_t blocks = 0;
+};
+EncodedRegion EncodeForTitle(const Region& region);
+
 struct TopicInput {
   std::vector<std::string> contexts;  // the first is the topic's own; the others are aliases
   std::string title;
@@ -43,6 +59,9 @@ struct TopicInput {
   std::vector<std::pair<std::uint32_t, std::string>> keywords;  // (index ordinal, keyword)
   Region nonScrolling;
   Region scrolling;
+  // When set, stored in place of the regions above (which are then not read).
+  std::optional<EncodedRegion> encodedNonScrolling;
+  std::optional<EncodedRegion> encodedScrolling;
   std::string source;  // the source file, kept for diagnostics
 };
 
@@ -58,7 +77,8 @@ struct WriterCounts {
 class TitleWriter {
  public:
   static Outcome<std::unique_ptr<TitleWriter>> Create(const std::string& path,
-                                                      FullTextOptions options);
+                                                      FullTextOptions options,
+                                                      FaultPoint faultPoint = {});
   ~TitleWriter();
   TitleWriter(const TitleWriter&) = delete;
   TitleWriter& operator=(const TitleWriter&) = delete;

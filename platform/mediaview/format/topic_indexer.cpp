@@ -25,23 +25,32 @@ std::uint64_t HashTerm(std::string_view term) {
 }
 
 TopicIndexer::TopicIndexer(IndexSettings settings) : settings_(std::move(settings)) {
-  for (const std::string& word : settings_.stopWords)
-    stopHashes_.emplace_back(HashTerm(word), word);
-  std::sort(stopHashes_.begin(), stopHashes_.end());
+  // An open-addressed table at most a quarter full: most words miss at their first slot.
+  std::size_t size = 16;
+  while (size < settings_.stopWords.size() * 4) size *= 2;
+  stopSlots_.assign(size, kNoStopWord);
+  for (std::uint32_t i = 0; i < settings_.stopWords.size(); ++i) {
+    std::size_t slot = HashTerm(settings_.stopWords[i]) & (size - 1);
+    while (stopSlots_[slot] != kNoStopWord) slot = (slot + 1) & (size - 1);
+    stopSlots_[slot] = i;
+  }
   slots_.assign(1024, 0);
 }
 
 bool TopicIndexer::IsStopWord(std::string_view folded, std::uint64_t hash) const {
-  auto it = std::lower_bound(stopHashes_.begin(), stopHashes_.end(), hash,
-                             [](const auto& entry, std::uint64_t h) { return entry.first < h; });
-  for (; it != stopHashes_.end() && it->first == hash; ++it) {
-    if (it->second == folded) return true;
+  const std::size_t mask = stopSlots_.size() - 1;
+  for (std::size_t slot = hash & mask; stopSlots_[slot] != kNoStopWord; slot = (slot + 1) & mask) {
+    if (settings_.stopWords[stopSlots_[slot]] == folded) return true;
   }
   return false;
 }
 
 void TopicIndexer::Add(std::string_view key, Occurrence occurrence, TermBatch& batch) {
-  const std::uint64_t hash = HashTerm(key);
+  Add(key, HashTerm(key), occurrence, batch);
+}
+
+void TopicIndexer::Add(std::string_view key, std::uint64_t hash, Occurrence occurrence,
+                       TermBatch& batch) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
   for (;; i = (i + 1) & mask) {
@@ -77,12 +86,13 @@ void TopicIndexer::Field(std::string_view text, titlefile::Field field, TermBatc
   WordSpansInto(text, spans_);
   for (std::uint32_t w = 0; w < spans_.size(); ++w) {
     FoldWordInto(text.substr(spans_[w].begin, spans_[w].end - spans_[w].begin), folded_);
-    if (IsStopWord(folded_, HashTerm(folded_))) continue;
+    const std::uint64_t hash = HashTerm(folded_);
+    if (IsStopWord(folded_, hash)) continue;
     if (settings_.stemming) {
       stemmed_ = StemWord(folded_);
       Add(stemmed_, {field, w}, batch);
     } else {
-      Add(folded_, {field, w}, batch);
+      Add(folded_, hash, {field, w}, batch);
     }
     ++batch.words;
   }

@@ -62,11 +62,13 @@ class TopicIndexer {
   };
   void Field(std::string_view text, titlefile::Field field, TermBatch& batch);
   void Add(std::string_view key, Occurrence occurrence, TermBatch& batch);
+  void Add(std::string_view key, std::uint64_t hash, Occurrence occurrence, TermBatch& batch);
   bool IsStopWord(std::string_view folded, std::uint64_t hash) const;
 
   IndexSettings settings_;
-  std::vector<std::pair<std::uint64_t, std::string>> stopHashes_;  // sorted by hash
-  std::vector<std::uint32_t> slots_;                               // group index + 1
+  static constexpr std::uint32_t kNoStopWord = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> stopSlots_;  // index into settings_.stopWords, by hash
+  std::vector<std::uint32_t> slots_;      // group index + 1
   std::vector<Group> groups_;
   std::size_t used_ = 0;
   std::vector<WordSpan> spans_;

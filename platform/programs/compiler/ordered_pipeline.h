@@ -1,6 +1,7 @@
 // Runs a job for items 0 … n-1 on worker threads and hands the results out in item order, with
 // at most `window` results waiting, so memory stays bounded however many items there are. The
-// consumer (the one thread that calls Take) sees results exactly as a serial loop would.
+// consumer (the one thread that calls Take) sees results exactly as a serial loop would. The job
+// also receives its worker's number (0 … threads-1), so it can reuse per-worker scratch state.
 #pragma once
 
 #include <algorithm>
@@ -18,10 +19,10 @@ template <typename Result>
 class OrderedPipeline {
  public:
   OrderedPipeline(std::size_t count, std::size_t threads, std::size_t window,
-                  std::function<Result(std::size_t)> job)
+                  std::function<Result(std::size_t item, std::size_t worker)> job)
       : count_(count), window_(std::max<std::size_t>(window, 1)), job_(std::move(job)) {
     for (std::size_t t = 0; t < std::max<std::size_t>(threads, 1); ++t) {
-      workers_.emplace_back([this] { Work(); });
+      workers_.emplace_back([this, t] { Work(t); });
     }
   }
   ~OrderedPipeline() {
@@ -47,7 +48,7 @@ class OrderedPipeline {
   }
 
  private:
-  void Work() {
+  void Work(std::size_t worker) {
     for (;;) {
       std::size_t item;
       {
@@ -56,7 +57,7 @@ class OrderedPipeline {
         if (stopping_ || next_ >= count_) return;
         item = next_++;
       }
-      Result result = job_(item);
+      Result result = job_(item, worker);
       bool wanted;
       {
         std::lock_guard lock(mutex_);
@@ -70,7 +71,7 @@ class OrderedPipeline {
 
   const std::size_t count_;
   const std::size_t window_;
-  std::function<Result(std::size_t)> job_;
+  std::function<Result(std::size_t, std::size_t)> job_;
   std::mutex mutex_;
   std::condition_variable ready_changed_;  // the consumer waits here
   std::condition_variable space_;          // workers wait here for room in the window

@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "compile_log.h"
@@ -44,9 +47,13 @@ std::optional<std::string> ReadFile(const fs::path& path, std::uintmax_t limit) 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // What a worker thread makes of one [FILES] entry; the compile goes on with it in file order.
+// The topic's regions are already in their title encoding (with title-wide style numbers); its
+// Region values are left empty.
 struct PreparedTopic {
   SourceTopic topic;
   titlefile::TermBatch terms;
+  titlefile::EncodedRegion nonScrolling;
+  titlefile::EncodedRegion scrolling;
 };
 
 struct PreparedFile {
@@ -57,10 +64,12 @@ struct PreparedFile {
   std::uint64_t bytes = 0;
   StyleTable styles;  // the file's own numbering; the title's is assigned in file order
   std::vector<PreparedTopic> topics;
+  bool encoded = false;  // the styles are interned and the regions encoded (EncodeTopics)
 };
 
+// `indexer` is the worker's own, reused from file to file so its tables keep their capacity.
 PreparedFile PrepareFile(const std::optional<fs::path>& path, const std::vector<std::string>& tags,
-                         const titlefile::IndexSettings& settings) {
+                         titlefile::TopicIndexer& indexer) {
   PreparedFile file;
   if (!path) return file;
   const auto bytes = ReadFile(*path, rtf::ReadLimits{}.maxInputBytes);
@@ -80,7 +89,6 @@ PreparedFile PrepareFile(const std::optional<fs::path>& path, const std::vector<
   file.warnings.assign(read.warnings.begin(),
                        read.warnings.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                    read.warnings.size(), kMaxRtfWarningsListed)));
-  titlefile::TopicIndexer indexer(settings);
   for (SourceTopic& topic : CompileTopics(*read.document, tags, file.styles)) {
     PreparedTopic& prepared = file.topics.emplace_back();
     indexer.Index(titlefile::PlainText(topic.nonScrolling), titlefile::PlainText(topic.scrolling),
@@ -109,6 +117,58 @@ void RemapStyles(titlefile::Region& region, const std::vector<std::uint32_t>& re
       }
     }
   }
+}
+
+// Files intern their character styles into the title's table in [FILES] order, so the numbering
+// is the same however the workers run. A worker interns its file's styles (and then encodes the
+// regions itself) only when every earlier file is done; it never waits for its turn, as a
+// waiting worker would hold up all the files behind it. Files that missed their turn are
+// interned (and encoded) by the consumer when it reaches them in order.
+class StyleNumbering {
+ public:
+  explicit StyleNumbering(StyleTable& titleStyles) : titleStyles_(titleStyles) {}
+
+  // The remap from the file's style numbers to the title's when it is the file's turn.
+  std::optional<std::vector<std::uint32_t>> TryIntern(std::size_t file,
+                                                      const StyleTable& fileStyles) {
+    std::lock_guard lock(mutex_);
+    if (next_ != file) return std::nullopt;
+    return InternLocked(fileStyles);
+  }
+  // For the consumer, which reaches the files in order: the file's turn has come.
+  std::vector<std::uint32_t> Intern(std::size_t file, const StyleTable& fileStyles) {
+    std::lock_guard lock(mutex_);
+    assert(next_ == file && "files are interned in order");
+    (void)file;
+    return InternLocked(fileStyles);
+  }
+
+ private:
+  std::vector<std::uint32_t> InternLocked(const StyleTable& fileStyles) {
+    std::vector<std::uint32_t> remap;
+    for (const titlefile::CharStyle& style : fileStyles.styles())
+      remap.push_back(titleStyles_.Intern(style));
+    ++next_;
+    return remap;
+  }
+
+  StyleTable& titleStyles_;
+  std::mutex mutex_;
+  std::size_t next_ = 0;
+};
+
+// Gives the file's topics title-wide style numbers and encodes their regions, on the worker.
+void EncodeTopics(PreparedFile& file, const std::vector<std::uint32_t>& remap) {
+  for (PreparedTopic& prepared : file.topics) {
+    SourceTopic& topic = prepared.topic;
+    RemapStyles(topic.nonScrolling, remap);
+    RemapStyles(topic.scrolling, remap);
+    prepared.nonScrolling = titlefile::EncodeForTitle(topic.nonScrolling);
+    prepared.scrolling = titlefile::EncodeForTitle(topic.scrolling);
+    topic.nonScrolling = {};
+    topic.scrolling = {};
+  }
+  file.encoded = true;
 }
 
 std::size_t WorkerThreads() {
@@ -144,7 +204,11 @@ class Compilation {
   CompileResult Run() {
     if (Compile()) {
       std::error_code error;
-      fs::rename(tempPath_, result_.titlePath, error);
+      if (options_.faultPoint && options_.faultPoint("rename")) {
+        error = std::make_error_code(std::errc::io_error);
+      } else {
+        fs::rename(tempPath_, result_.titlePath, error);
+      }
       if (error) {
         log_.Add(Severity::Fatal, problem::kCannotWriteTitle, result_.titlePath.string(),
                  "cannot put the title in place: " + error.message());
@@ -188,7 +252,7 @@ class Compilation {
       log_.Add(Severity::Fatal, problem::kNoTopics, mvpName_, "the project has no topics");
       return false;
     }
-    AddBaggage();
+    if (!AddBaggage()) return false;
     return Finish();
   }
 
@@ -209,7 +273,8 @@ class Compilation {
       }
       fullText.types.push_back({type.dtype, type.function, kind});
     }
-    auto writer = titlefile::TitleWriter::Create(tempPath_.string(), std::move(fullText));
+    auto writer = titlefile::TitleWriter::Create(tempPath_.string(), std::move(fullText),
+                                                 options_.faultPoint);
     if (!writer.ok()) {
       log_.Add(Severity::Fatal, problem::kCannotWriteTitle, result_.titlePath.string(),
                writer.status.message);
@@ -269,20 +334,29 @@ class Compilation {
     const std::vector<MvpPath>& files = project_.files;
     const titlefile::IndexSettings settings = writer_->indexSettings();
     const std::size_t threads = WorkerThreads();
-    OrderedPipeline<PreparedFile> pipeline(files.size(), threads, threads * 2, [&](std::size_t i) {
+    std::vector<titlefile::TopicIndexer> indexers(threads, titlefile::TopicIndexer(settings));
+    StyleNumbering numbering(styles_);
+    const auto prepare = [&](std::size_t i, std::size_t worker) {
       try {
-        return PrepareFile(FindSourceFile(root_, files[i].path, dir_), tags_, settings);
+        return PrepareFile(FindSourceFile(root_, files[i].path, dir_), tags_, indexers[worker]);
       } catch (const std::exception& e) {
         PreparedFile failed;
         failed.outcome = PreparedFile::Outcome::RtfError;
         failed.error = std::string("cannot be compiled: ") + e.what();
         return failed;
       }
-    });
+    };
+    const auto prepareAndEncode = [&](std::size_t i, std::size_t worker) {
+      PreparedFile file = prepare(i, worker);
+      if (auto remap = numbering.TryIntern(i, file.styles)) EncodeTopics(file, *remap);
+      return file;
+    };
+    OrderedPipeline<PreparedFile> pipeline(files.size(), threads, threads * 2, prepareAndEncode);
     bool ok = true;
-    for (const MvpPath& file : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
       PreparedFile prepared = pipeline.Take();
-      if (ok && !AddFile(file, prepared)) ok = false;
+      if (!prepared.encoded) EncodeTopics(prepared, numbering.Intern(i, prepared.styles));
+      if (ok && !AddFile(files[i], prepared)) ok = false;
     }
     return ok;
   }
@@ -309,13 +383,8 @@ class Compilation {
       log_.Add(Severity::Warning, problem::kRtfWarning, fileName,
                "RTF at byte " + std::to_string(warning.offset) + ": " + warning.message);
     }
-    std::vector<std::uint32_t> remap;
-    for (const titlefile::CharStyle& style : prepared.styles.styles())
-      remap.push_back(styles_.Intern(style));
     for (PreparedTopic& topic : prepared.topics) {
-      RemapStyles(topic.topic.nonScrolling, remap);
-      RemapStyles(topic.topic.scrolling, remap);
-      if (!AddTopic(fileName, topic.topic, topic.terms)) return false;
+      if (!AddTopic(fileName, topic)) return false;
     }
     return true;
   }
@@ -327,7 +396,8 @@ class Compilation {
     return where;
   }
 
-  bool AddTopic(const std::string& file, SourceTopic& topic, titlefile::TermBatch& terms) {
+  bool AddTopic(const std::string& file, PreparedTopic& prepared) {
+    SourceTopic& topic = prepared.topic;
     const std::uint32_t number = topics_;
     titlefile::TopicInput input;
     input.source = file;
@@ -361,9 +431,9 @@ class Compilation {
     for (TargetReference& target : topic.targets) {
       targets_.push_back({std::move(target.context), std::move(target.hotspotText), where});
     }
-    input.nonScrolling = std::move(topic.nonScrolling);
-    input.scrolling = std::move(topic.scrolling);
-    auto added = writer_->AddIndexedTopic(input, std::move(terms));
+    input.encodedNonScrolling = std::move(prepared.nonScrolling);
+    input.encodedScrolling = std::move(prepared.scrolling);
+    auto added = writer_->AddIndexedTopic(input, std::move(prepared.terms));
     if (!added.ok()) {
       log_.Add(Severity::Fatal, problem::kCannotWriteTitle, where, added.status.message);
       return false;
@@ -418,7 +488,8 @@ class Compilation {
     }
   }
 
-  void AddBaggage() {
+  // False when the title cannot be written any further.
+  bool AddBaggage() {
     for (const MvpPath& entry : project_.baggage) {
       const auto path = FindSourceFile(root_, entry.path, dir_);
       if (!path) {
@@ -428,11 +499,23 @@ class Compilation {
       }
       const titlefile::TitleStatus added =
           writer_->AddBaggageFile(FileNamePart(entry.path), path->string());
-      if (!added.ok()) {
-        log_.Add(Severity::Warning, problem::kDuplicateDeclaration, MvpWhere(entry.line),
-                 added.message);
+      switch (added.error) {
+        case titlefile::TitleError::None:
+          break;
+        case titlefile::TitleError::InvalidValue:
+          log_.Add(Severity::Warning, problem::kDuplicateDeclaration, MvpWhere(entry.line),
+                   added.message);
+          break;
+        case titlefile::TitleError::FileNotFound:
+          log_.Add(Severity::Error, problem::kMissingBaggage, MvpWhere(entry.line), added.message);
+          break;
+        default:
+          log_.Add(Severity::Fatal, problem::kCannotWriteTitle, result_.titlePath.string(),
+                   added.message);
+          return false;
       }
     }
+    return true;
   }
 
   bool Finish() {

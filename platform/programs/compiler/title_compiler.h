@@ -6,12 +6,17 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace compiler {
 
 struct CompileOptions {
   std::size_t postingBudgetBytes = 64u << 20;  // see titlefile::FullTextOptions
+  // Tests fail steps on purpose: called before each write step of the title writer (see
+  // titlefile::FaultPoint) and before the rename ("rename"); true makes that step fail.
+  std::function<bool(std::string_view step)> faultPoint;
 };
 
 struct CompileResult {

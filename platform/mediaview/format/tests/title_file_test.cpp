@@ -262,6 +262,51 @@ TEST_F(TitleFileTest, LookupsFindTermsInEveryBlock) {
   EXPECT_TRUE(reader->CheckAll().ok());
 }
 
+// A hash names one context string in a title: a topic whose context string is taken, or hashes
+// like another one, is refused whole (nothing of it written), and the title stays sound.
+TEST_F(TitleFileTest, TopicWithATakenOrCollidingContextStringIsRefused) {
+  const std::string first = "topic_266298";
+  const std::string colliding = "topic_1549260";
+  ASSERT_EQ(ContextHash(first), ContextHash(colliding));
+  auto writer = TitleWriter::Create(path_, Options());
+  ASSERT_TRUE(writer.ok());
+  TitleWriter& w = **writer;
+  TopicInput topic;
+  topic.contexts = {first};
+  topic.title = "First";
+  ASSERT_EQ(*w.AddTopic(topic), 0u);
+  struct Case {
+    std::vector<std::string> contexts;
+    std::string reason;
+  };
+  const Case refused[] = {
+      {{colliding}, "has the same hash as \"topic_266298\""},
+      {{"TOPIC_266298"}, "already names a topic"},
+      {{"fresh", colliding}, "has the same hash"},
+      {{"topic_266299", "topic_1549261"}, "has the same hash as \"topic_266299\""},
+  };
+  for (const Case& c : refused) {
+    topic.contexts = c.contexts;
+    const auto added = w.AddTopic(topic);
+    ASSERT_FALSE(added.ok()) << c.reason;
+    EXPECT_EQ(added.status.error, TitleError::InvalidValue);
+    EXPECT_NE(added.status.message.find(c.reason), std::string::npos) << added.status.message;
+  }
+  topic.contexts = {"second"};
+  EXPECT_EQ(*w.AddTopic(topic), 1u) << "a refused topic uses no number";
+  ASSERT_TRUE(w.Finish({CharStyle{}}, 0).ok());
+
+  auto reader = OpenSample();
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->TopicCount(), 2u);
+  EXPECT_EQ(reader->TopicByContext(first), 0u);
+  EXPECT_EQ(reader->TopicByContext(colliding), std::nullopt) << "compares the string, not the hash";
+  EXPECT_EQ(reader->TopicByHash(ContextHash(colliding)), 0u) << "a hash has one owner";
+  EXPECT_EQ(reader->TopicByContext("fresh"), std::nullopt);
+  EXPECT_EQ(reader->TopicByContext("second"), 1u);
+  EXPECT_TRUE(reader->CheckAll().ok());
+}
+
 TEST_F(TitleFileTest, RefusesFilesOfAnotherTypeOrVersion) {
   EXPECT_EQ(TitleReader::Open(path_).status.error, TitleError::FileNotFound);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -229,6 +230,115 @@ TEST_F(CompileTest, FailedCompileWritesNoTitleAndKeepsTheOldOne) {
   const CompileResult missing = CompileTitle(dir_ / "Nothing.MVP");
   EXPECT_FALSE(missing.written);
   EXPECT_NE(ReadText(dir_ / "Nothing.LOG").find("fatal error 1001"), std::string::npos);
+}
+
+// Each write step of the title (every SQLite statement, blob write, the commit, the close) and
+// the rename fails in turn: no compile may claim a title, leave a temporary file or touch the
+// older title.
+TEST_F(CompileTest, WriteFailureAtAnyStepLeavesNoPartialTitleAndKeepsTheOldOne) {
+  CopyFixture("golden");
+  std::vector<std::string> steps;
+  CompileOptions counting;
+  counting.faultPoint = [&steps](std::string_view step) {
+    steps.emplace_back(step);
+    return false;
+  };
+  ASSERT_TRUE(CompileTitle(dir_ / "Guide.MVP", counting).written);
+  for (const char* kind : {"schema", "topics", "contexts", "group topics", "topic keywords",
+                           "baggage", "baggage blob", "browse", "keywords", "full-text blocks",
+                           "title information", "commit", "close", "rename"}) {
+    EXPECT_NE(std::find(steps.begin(), steps.end(), kind), steps.end()) << kind;
+  }
+
+  std::ofstream(dir_ / "Guide.M14", std::ios::binary | std::ios::trunc) << "older title";
+  for (std::size_t failing = 0; failing < steps.size(); ++failing) {
+    std::size_t step = 0;
+    CompileOptions options;
+    options.faultPoint = [&step, failing](std::string_view) { return step++ == failing; };
+    const CompileResult result = CompileTitle(dir_ / "Guide.MVP", options);
+    const std::string what = "step " + std::to_string(failing) + " (" + steps[failing] + ")";
+    EXPECT_FALSE(result.written) << what;
+    EXPECT_NE(result.exitStatus(), 0) << what;
+    EXPECT_EQ(ReadText(dir_ / "Guide.M14"), "older title") << what;
+    const std::string log = ReadText(dir_ / "Guide.LOG");
+    EXPECT_NE(log.find("fatal error " + std::to_string(problem::kCannotWriteTitle)),
+              std::string::npos)
+        << what << "\n"
+        << log;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      EXPECT_NE(entry.path().extension(), ".tmp") << what << ": " << entry.path();
+    }
+  }
+}
+
+// Context strings whose hashes collide: the second is refused with its own error (its topic
+// stays reachable by number), and neither lookup ever answers with the wrong topic.
+TEST_F(CompileTest, ContextStringsWithTheSameHashNeverNameTheWrongTopic) {
+  const std::string first = "topic_266298";
+  const std::string second = "topic_1549260";
+  ASSERT_EQ(titlefile::ContextHash(first), titlefile::ContextHash(second));
+  fs::create_directories(dir_);
+  const auto topic = [](const std::string& context, const std::string& body) {
+    return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard #{\\footnote # " + context +
+           "}${\\footnote $ " + context + "}" + body + "\\par}";
+  };
+  std::ofstream(dir_ / "One.RTF") << topic(first, "First");
+  std::ofstream(dir_ / "Two.RTF") << topic(second, "Second {\\uldb see first}{\\v " + first + "}");
+  std::ofstream(dir_ / "Hash.MVP")
+      << "[OPTIONS]\r\nTitle=Hash\r\n[FILES]\r\nOne.RTF\r\nTwo.RTF\r\n";
+  const CompileResult result = CompileTitle(dir_ / "Hash.MVP");
+  ASSERT_TRUE(result.written);
+  const std::string log = ReadText(result.logPath);
+  EXPECT_NE(log.find("error " + std::to_string(problem::kHashCollision)), std::string::npos) << log;
+  EXPECT_EQ(result.errors, 1) << log;
+
+  auto title = Open(result.titlePath);
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->TopicCount(), 2u);
+  EXPECT_EQ(title->TopicByContext(first), 0u);
+  EXPECT_EQ(title->TopicByContext("TOPIC_266298"), 0u);
+  EXPECT_EQ(title->TopicByContext(second), std::nullopt);
+  EXPECT_EQ(title->TopicByHash(titlefile::ContextHash(second)), 0u);
+  const auto refused = title->Topic(1);
+  ASSERT_TRUE(refused.ok());
+  EXPECT_EQ(refused->context, "");
+  EXPECT_EQ(refused->title, second);
+}
+
+// Files are compiled on many threads; the title's style numbers must still follow [FILES] order
+// and every run must give the same bytes.
+TEST_F(CompileTest, StylesAreNumberedInFileOrderHoweverTheThreadsRun) {
+  fs::create_directories(dir_);
+  constexpr int kFiles = 120;
+  std::string mvp = "[OPTIONS]\r\nTitle=Styles\r\n[FILES]\r\n";
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "T" + std::to_string(i) + ".RTF";
+    // Each file's one new style is its font size; some files are long, so workers finish out
+    // of order.
+    std::string body((i % 7 == 0) ? 20000 : 10, 'x');
+    std::ofstream(dir_ / name) << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\fs" << 10 + i
+                               << " #{\\footnote # t" << i << "}" << body << "\\par}";
+    mvp += name + "\r\n";
+  }
+  std::ofstream(dir_ / "Styles.MVP") << mvp;
+  std::string first;
+  for (int run = 0; run < 3; ++run) {
+    const CompileResult result = CompileTitle(dir_ / "Styles.MVP");
+    ASSERT_TRUE(result.written);
+    const std::string bytes = ReadText(result.titlePath);
+    if (run == 0) {
+      first = bytes;
+      auto title = Open(result.titlePath);
+      ASSERT_TRUE(title);
+      std::vector<std::int32_t> sizes;
+      for (const auto& style : title->CharStyles()) sizes.push_back(style.size);
+      ASSERT_GE(sizes.size(), static_cast<std::size_t>(kFiles));
+      const std::vector<std::int32_t> last(sizes.end() - kFiles, sizes.end());
+      for (int i = 0; i < kFiles; ++i) EXPECT_EQ(last[i], 10 + i) << "style of file " << i;
+      continue;
+    }
+    EXPECT_TRUE(bytes == first) << "run " << run << " gave another title";
+  }
 }
 
 TEST_F(CompileTest, DamagedInputNeverCrashesTheCompiler) {
