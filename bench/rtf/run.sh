@@ -90,6 +90,9 @@ make_rtf 10000000 pandoc pandoc-10mb
 
 # --- run
 mkdir -p lo-out
+# LibreOffice sets up its user profile on its first start; that is not converting.
+printf '{\\rtf1 warm up}' >warm-up.rtf
+soffice --headless --convert-to txt --outdir lo-out warm-up.rtf >/dev/null 2>&1 || true
 exec "$root/$build/bench/bench_rtf_reader" \
   --peer "unrtf=unrtf --text {}" \
   --peer "pandoc=pandoc -f rtf -t plain {} -o /dev/null" \
