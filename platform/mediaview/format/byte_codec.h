@@ -10,15 +10,18 @@
 
 namespace titlefile {
 
+// Appends the value as an unsigned LEB128 varint.
+inline void AppendUnsignedVarint(std::string& out, std::uint64_t value) {
+  while (value >= 0x80) {
+    out += static_cast<char>((value & 0x7F) | 0x80);
+    value >>= 7;
+  }
+  out += static_cast<char>(value);
+}
+
 class ByteWriter {
  public:
-  void Unsigned(std::uint64_t value) {
-    while (value >= 0x80) {
-      bytes_.push_back(static_cast<char>((value & 0x7F) | 0x80));
-      value >>= 7;
-    }
-    bytes_.push_back(static_cast<char>(value));
-  }
+  void Unsigned(std::uint64_t value) { AppendUnsignedVarint(bytes_, value); }
   void Signed(std::int64_t value) {
     Unsigned((static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
   }

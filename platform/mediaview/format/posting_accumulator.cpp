@@ -15,14 +15,6 @@ constexpr std::uint32_t kMaxSlice = 4096;
 constexpr std::size_t kLinkBytes = 8;
 constexpr std::size_t kPoolBlock = 1u << 20;
 
-void AppendVarintTo(std::string& out, std::uint64_t value) {
-  while (value >= 0x80) {
-    out += static_cast<char>((value & 0x7F) | 0x80);
-    value >>= 7;
-  }
-  out += static_cast<char>(value);
-}
-
 // Sequential reader of one run file: records of term, first/last topic, topic count and data.
 class RunReader {
  public:
@@ -242,12 +234,12 @@ bool PostingAccumulator::WriteRun() {
   for (std::uint32_t e : SortedEntries()) {
     const Entry& entry = entries_[e];
     record.clear();
-    AppendVarintTo(record, entry.termLength);
+    AppendUnsignedVarint(record, entry.termLength);
     record.append(TermOf(entry));
-    AppendVarintTo(record, entry.firstTopic);
-    AppendVarintTo(record, entry.lastTopic);
-    AppendVarintTo(record, entry.topicCount);
-    AppendVarintTo(record, entry.bytes);
+    AppendUnsignedVarint(record, entry.firstTopic);
+    AppendUnsignedVarint(record, entry.lastTopic);
+    AppendUnsignedVarint(record, entry.topicCount);
+    AppendUnsignedVarint(record, entry.bytes);
     CopyList(entry, record);
     if (std::fwrite(record.data(), 1, record.size(), file.get()) != record.size()) return false;
   }
@@ -286,7 +278,7 @@ bool PostingAccumulator::MergeRuns(std::vector<Run> runs, TermBlockBuilder& bloc
   auto flush = [&]() {
     if (count == 0) return true;
     blob.clear();
-    AppendVarintTo(blob, count);
+    AppendUnsignedVarint(blob, count);
     blob += body;
     ++terms;
     return blocks.Add(term, blob);
@@ -299,7 +291,7 @@ bool PostingAccumulator::MergeRuns(std::vector<Run> runs, TermBlockBuilder& bloc
       // The run starts with its first topic's number; continue the list with a difference.
       ByteReader reader(run.data);
       reader.Unsigned();
-      AppendVarintTo(body, run.firstTopic - lastTopic);
+      AppendUnsignedVarint(body, run.firstTopic - lastTopic);
       body.append(run.data, run.data.size() - reader.remaining(), std::string::npos);
     } else {
       if (!flush()) return false;

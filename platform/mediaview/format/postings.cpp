@@ -3,21 +3,10 @@
 #include "byte_codec.h"
 
 namespace titlefile {
-namespace {
-
-void AppendVarint(std::string& out, std::uint64_t value) {
-  while (value >= 0x80) {
-    out += static_cast<char>((value & 0x7F) | 0x80);
-    value >>= 7;
-  }
-  out += static_cast<char>(value);
-}
-
-}  // namespace
 
 void AppendTopicPostings(std::string& out, std::optional<std::uint32_t> previousTopic,
                          std::uint32_t topic, const Occurrence* occurrences, std::size_t count) {
-  AppendVarint(out, previousTopic ? topic - *previousTopic : topic);
+  AppendUnsignedVarint(out, previousTopic ? topic - *previousTopic : topic);
   // The values are written after a one-byte length placeholder; most topics need no more.
   const std::size_t lengthAt = out.size();
   out += '\0';
@@ -27,11 +16,11 @@ void AppendTopicPostings(std::string& out, std::optional<std::uint32_t> previous
     const Occurrence& o = occurrences[i];
     if (o.field != field) {
       out += '\0';
-      AppendVarint(out, static_cast<std::uint8_t>(o.field));
+      AppendUnsignedVarint(out, static_cast<std::uint8_t>(o.field));
       field = o.field;
       next = 0;
     }
-    AppendVarint(out, o.position - next + 1);
+    AppendUnsignedVarint(out, o.position - next + 1);
     next = static_cast<std::uint64_t>(o.position);
   }
   const std::size_t length = out.size() - lengthAt - 1;
@@ -40,13 +29,13 @@ void AppendTopicPostings(std::string& out, std::optional<std::uint32_t> previous
     return;
   }
   std::string prefix;
-  AppendVarint(prefix, length);
+  AppendUnsignedVarint(prefix, length);
   out.replace(lengthAt, 1, prefix);
 }
 
 std::string EncodePostings(const PostingList& postings) {
   std::string out;
-  AppendVarint(out, postings.size());
+  AppendUnsignedVarint(out, postings.size());
   std::optional<std::uint32_t> previous;
   for (const TopicOccurrences& topic : postings) {
     AppendTopicPostings(out, previous, topic.topic, topic.occurrences.data(),

@@ -2,18 +2,9 @@
 
 #include <algorithm>
 
+#include "byte_codec.h"
+
 namespace titlefile {
-namespace {
-
-void AppendVarint(std::string& out, std::uint64_t value) {
-  while (value >= 0x80) {
-    out += static_cast<char>((value & 0x7F) | 0x80);
-    value >>= 7;
-  }
-  out += static_cast<char>(value);
-}
-
-}  // namespace
 
 std::uint64_t HashTerm(std::string_view term) {
   std::uint64_t hash = 1469598103934665603ull;
@@ -121,11 +112,11 @@ void TopicIndexer::Index(std::string_view nonScrollingText, std::string_view scr
     for (const Occurrence& o : group.occurrences) {
       if (o.field != current) {
         values += '\0';
-        AppendVarint(values, static_cast<std::uint8_t>(o.field));
+        AppendUnsignedVarint(values, static_cast<std::uint8_t>(o.field));
         current = o.field;
         next = 0;
       }
-      AppendVarint(values, o.position - next + 1);
+      AppendUnsignedVarint(values, o.position - next + 1);
       next = o.position;
     }
     TermBatch::Term term;
@@ -133,7 +124,7 @@ void TopicIndexer::Index(std::string_view nonScrollingText, std::string_view scr
     term.keyOffset = group.keyOffset;
     term.keyLength = group.keyLength;
     term.bytesOffset = static_cast<std::uint32_t>(batch.bytes.size());
-    AppendVarint(batch.bytes, values.size());
+    AppendUnsignedVarint(batch.bytes, values.size());
     batch.bytes += values;
     term.bytesLength = static_cast<std::uint32_t>(batch.bytes.size() - term.bytesOffset);
     batch.terms.push_back(term);
