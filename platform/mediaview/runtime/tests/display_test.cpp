@@ -7,29 +7,15 @@
 #include <QWidget>
 #include <memory>
 
+#include "fixture_display.h"
 #include "fixture_title.h"
 #include "mediaview.h"
 
 namespace {
 
-class DisplayTest : public ::testing::Test {
+class DisplayTest : public mvtest::FixtureDisplayTest {
  protected:
-  void SetUp() override {
-    mvtest::EnsureApplication();
-    std::string log;
-    const std::string path = mvtest::FixtureTitlePath(&log);
-    ASSERT_FALSE(path.empty()) << log;
-    title_ = hMVTitleOpenEx(path.c_str(), nullptr);
-    ASSERT_TRUE(title_);
-    window_ = std::make_unique<QWidget>();
-    window_->resize(400, 200);
-    object_ = lpMVNew(title_);
-    ASSERT_TRUE(fMVSetWindow(object_, window_.get()));
-  }
-  void TearDown() override {
-    MVDelete(object_);
-    MVTitleClose(title_);
-  }
+  void SetUp() override { OpenDisplay(400, 200); }
 
   VA Context(const char* context) { return vaMVConvertContextString(title_, context); }
 
@@ -41,9 +27,6 @@ class DisplayTest : public ::testing::Test {
     return image;
   }
 
-  HTITLE title_ = nullptr;
-  LPMV object_ = nullptr;
-  std::unique_ptr<QWidget> window_;
 };
 
 TEST_F(DisplayTest, RegionsArePresentOrAbsentAsTheTopicSays) {

@@ -6,31 +6,20 @@
 #include <array>
 #include <memory>
 
+#include "fixture_display.h"
 #include "fixture_title.h"
 #include "mediaview.h"
 #include "platform/mediaview/format/context_hash.h"
 
 namespace {
 
-class InputTest : public ::testing::Test {
+class InputTest : public mvtest::FixtureDisplayTest {
  protected:
   void SetUp() override {
-    mvtest::EnsureApplication();
-    std::string log;
-    const std::string path = mvtest::FixtureTitlePath(&log);
-    ASSERT_FALSE(path.empty()) << log;
-    title_ = hMVTitleOpenEx(path.c_str(), nullptr);
-    ASSERT_TRUE(title_);
-    window_ = std::make_unique<QWidget>();
-    window_->resize(500, 300);
-    object_ = lpMVNew(title_);
-    ASSERT_TRUE(fMVSetWindow(object_, window_.get()));
+    OpenDisplay(500, 300);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(fMVSetAddress(object_, vaMVConvertContextString(title_, "home"), 1, 0));
     ASSERT_TRUE(fMVRealize(object_, nullptr));
-  }
-  void TearDown() override {
-    MVDelete(object_);
-    MVTitleClose(title_);
   }
 
   // The record of the hotspot that has the focus, with its text.
@@ -47,9 +36,6 @@ class InputTest : public ::testing::Test {
     return focused;
   }
 
-  HTITLE title_ = nullptr;
-  LPMV object_ = nullptr;
-  std::unique_ptr<QWidget> window_;
   std::array<char, 256> buffer_{};
 };
 
