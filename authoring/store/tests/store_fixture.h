@@ -13,27 +13,11 @@
 #include <vector>
 
 #include "authoring/store/project.h"
+#include "tests/support/scratch_directory.h"
 
 namespace store_test {
 
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "store_test_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) throw std::runtime_error("cannot make a scratch directory");
-    path_ = buffer.data();
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::ScratchDirectory;
 
 class StoreTest : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "jet.h"
+#include "tests/support/scratch_directory.h"
 
 namespace jet_test {
 
@@ -30,24 +31,7 @@ INSERT INTO "__Indexes" VALUES ('Items', 'PrimaryKey', 'Item ID'), ('Items', 'Na
                                ('Items', 'Group', 'Group');
 )sql";
 
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "jet_test_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) throw std::runtime_error("cannot make a scratch directory");
-    path_ = buffer.data();
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::ScratchDirectory;
 
 // Adds one "Items" row through a cursor and returns its counter.
 inline std::int64_t AddItem(jet::TableCursor& items, const std::string& name, jet::Value group) {
