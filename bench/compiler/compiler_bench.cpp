@@ -3,6 +3,7 @@
 // Every contender runs as its own process so its peak memory is its own.
 //
 //   compiler_bench CORPUS WORKDIR        (bench/compiler/run.sh makes the corpus)
+#include <sched.h>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -35,6 +36,28 @@ struct Run {
   bool ok = false;
 };
 
+// Restricts this process (and so the children it starts next) to its first `cores` processors;
+// 0 restores all it had. The goal must hold on a small machine, not only on this one.
+void LimitCores(int cores) {
+  static const cpu_set_t all = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    return set;
+  }();
+  cpu_set_t set = all;
+  if (cores > 0) {
+    CPU_ZERO(&set);
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < cores; ++cpu) {
+      if (CPU_ISSET(cpu, &all)) {
+        CPU_SET(cpu, &set);
+        ++kept;
+      }
+    }
+  }
+  sched_setaffinity(0, sizeof set, &set);
+}
+
 Run SpawnOnce(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -54,15 +77,20 @@ Run SpawnOnce(const std::vector<std::string>& args) {
   return run;
 }
 
-// The faster of two runs: the machine may be busy with other work.
-Run Spawn(const std::vector<std::string>& args, int times = 2) {
+// The faster of two runs: the machine may be busy with other work. `cores` > 0 runs the child
+// on that many processors only.
+Run Spawn(const std::vector<std::string>& args, int times = 2, int cores = 0) {
+  LimitCores(cores);
   Run best = SpawnOnce(args);
   for (int i = 1; i < times; ++i) {
     const Run again = SpawnOnce(args);
     if (again.ok && again.seconds < best.seconds) best = again;
   }
+  LimitCores(0);
   return best;
 }
+
+constexpr int kSmallMachineCores = 2;
 
 // Reads the plain-text topics one at a time: title \x1F heading \x1F body \x1E.
 template <typename Each>
@@ -167,6 +195,7 @@ struct Scale {
 struct Figures {
   bench::CorpusTitle title;
   Run compile, fts5, xapian;
+  Run compileSmall, fts5Small;  // on kSmallMachineCores processors
   std::uintmax_t titleBytes = 0, indexBytes = 0, fts5Bytes = 0, xapianBytes = 0;
 };
 
@@ -179,10 +208,16 @@ Figures Measure(const Scale& scale, const fs::path& corpus, const fs::path& work
     std::fprintf(stderr, "the corpus is too small for the %s title\n", scale.name);
     std::exit(1);
   }
-  f.compile = Spawn({std::string(SUITE_PROGRAM_DIR) + "/MVCC14N.EXE", f.title.mvp.string()});
+  const std::vector<std::string> compile = {std::string(SUITE_PROGRAM_DIR) + "/MVCC14N.EXE",
+                                            f.title.mvp.string()};
+  const std::vector<std::string> fts5 = {self, "--fts5", f.title.plainText.string(),
+                                         (dir / "fts5.db").string()};
+  f.compileSmall = Spawn(compile, 2, kSmallMachineCores);
+  f.fts5Small = Spawn(fts5, 2, kSmallMachineCores);
+  f.compile = Spawn(compile);
   f.titleBytes = fs::file_size(dir / "Corpus.M14");
   f.indexBytes = TitleIndexBytes(dir / "Corpus.M14");
-  f.fts5 = Spawn({self, "--fts5", f.title.plainText.string(), (dir / "fts5.db").string()});
+  f.fts5 = Spawn(fts5);
   f.fts5Bytes = OptimisedFts5Size((dir / "fts5.db").string());
 #ifdef COMPILER_BENCH_XAPIAN
   f.xapian = Spawn({self, "--xapian", f.title.plainText.string(), (dir / "xapian").string()}, 1);
@@ -215,6 +250,10 @@ void Print(const Scale& scale, const Figures& f) {
               f.compile.seconds / f.fts5.seconds);
   std::printf("  compile CPU / FTS5 CPU:          %.2f (the compile runs on several threads)\n",
               f.compile.cpuSeconds / f.fts5.cpuSeconds);
+  std::printf(
+      "  on %d cores: compile %.2f s (CPU %.2f s), FTS5 %.2f s; compile / FTS5 %.2f (goal < 1)\n",
+      kSmallMachineCores, f.compileSmall.seconds, f.compileSmall.cpuSeconds, f.fts5Small.seconds,
+      f.compileSmall.seconds / f.fts5Small.seconds);
   std::printf("  index size / FTS5 index size:    %.2f (goal <= 1)\n",
               static_cast<double>(f.indexBytes) / static_cast<double>(f.fts5Bytes));
   std::printf("  title size / RTF size:           %.2f\n",

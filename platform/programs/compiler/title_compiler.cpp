@@ -3,25 +3,24 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 
 #include "compile_log.h"
 #include "mvp_project.h"
 #include "ordered_pipeline.h"
 #include "platform/mediaview/format/context_hash.h"
 #include "platform/mediaview/format/title_writer.h"
-#include "platform/mediaview/format/topic_indexer.h"
+#include "platform/mediaview/format/usable_cores.h"
 #include "platform/rtf/rtf.h"
+#include "prepared_file.h"
 #include "problem_numbers.h"
 #include "source_paths.h"
+#include "style_turns.h"
 #include "topic_source.h"
 
 namespace compiler {
@@ -30,7 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uintmax_t kMaxProjectBytes = 16u << 20;
-constexpr std::size_t kMaxRtfWarningsListed = 5;
 constexpr std::string_view kReservedMarks = "#$!+^";
 
 std::optional<std::string> ReadFile(const fs::path& path, std::uintmax_t limit) {
@@ -46,135 +44,10 @@ std::optional<std::string> ReadFile(const fs::path& path, std::uintmax_t limit) 
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// What a worker thread makes of one [FILES] entry; the compile goes on with it in file order.
-// The topic's regions are already in their title encoding (with title-wide style numbers); its
-// Region values are left empty.
-struct PreparedTopic {
-  SourceTopic topic;
-  titlefile::TermBatch terms;
-  titlefile::EncodedRegion nonScrolling;
-  titlefile::EncodedRegion scrolling;
-};
-
-struct PreparedFile {
-  enum class Outcome { Missing, Unreadable, RtfError, Compiled };
-  Outcome outcome = Outcome::Missing;
-  std::string error;
-  std::vector<rtf::Diagnostic> warnings;
-  std::uint64_t bytes = 0;
-  StyleTable styles;  // the file's own numbering; the title's is assigned in file order
-  std::vector<PreparedTopic> topics;
-  bool encoded = false;  // the styles are interned and the regions encoded (EncodeTopics)
-};
-
-// `indexer` is the worker's own, reused from file to file so its tables keep their capacity.
-PreparedFile PrepareFile(const std::optional<fs::path>& path, const std::vector<std::string>& tags,
-                         titlefile::TopicIndexer& indexer) {
-  PreparedFile file;
-  if (!path) return file;
-  const auto bytes = ReadFile(*path, rtf::ReadLimits{}.maxInputBytes);
-  if (!bytes) {
-    file.outcome = PreparedFile::Outcome::Unreadable;
-    return file;
-  }
-  file.bytes = bytes->size();
-  const rtf::ReadResult read = rtf::Read(*bytes);
-  if (!read.ok()) {
-    file.outcome = PreparedFile::Outcome::RtfError;
-    file.error =
-        "RTF error at byte " + std::to_string(read.error->offset) + ": " + read.error->message;
-    return file;
-  }
-  file.outcome = PreparedFile::Outcome::Compiled;
-  file.warnings.assign(read.warnings.begin(),
-                       read.warnings.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                   read.warnings.size(), kMaxRtfWarningsListed)));
-  for (SourceTopic& topic : CompileTopics(*read.document, tags, file.styles)) {
-    PreparedTopic& prepared = file.topics.emplace_back();
-    indexer.Index(titlefile::PlainText(topic.nonScrolling), titlefile::PlainText(topic.scrolling),
-                  topic.title, prepared.terms);
-    prepared.topic = std::move(topic);
-  }
-  return file;
-}
-
-void RemapStyles(titlefile::TopicParagraph& paragraph, const std::vector<std::uint32_t>& remap) {
-  paragraph.markStyle = remap[paragraph.markStyle];
-  for (titlefile::Piece& piece : paragraph.pieces) {
-    if (auto* text = std::get_if<titlefile::StyledText>(&piece)) text->style = remap[text->style];
-  }
-}
-
-void RemapStyles(titlefile::Region& region, const std::vector<std::uint32_t>& remap) {
-  for (titlefile::TopicBlock& block : region.blocks) {
-    if (auto* paragraph = std::get_if<titlefile::TopicParagraph>(&block)) {
-      RemapStyles(*paragraph, remap);
-      continue;
-    }
-    for (titlefile::TopicRow& row : std::get<titlefile::TopicTable>(block).rows) {
-      for (titlefile::TopicCell& cell : row.cells) {
-        for (titlefile::TopicParagraph& paragraph : cell.paragraphs) RemapStyles(paragraph, remap);
-      }
-    }
-  }
-}
-
-// Files intern their character styles into the title's table in [FILES] order, so the numbering
-// is the same however the workers run. A worker interns its file's styles (and then encodes the
-// regions itself) only when every earlier file is done; it never waits for its turn, as a
-// waiting worker would hold up all the files behind it. Files that missed their turn are
-// interned (and encoded) by the consumer when it reaches them in order.
-class StyleNumbering {
- public:
-  explicit StyleNumbering(StyleTable& titleStyles) : titleStyles_(titleStyles) {}
-
-  // The remap from the file's style numbers to the title's when it is the file's turn.
-  std::optional<std::vector<std::uint32_t>> TryIntern(std::size_t file,
-                                                      const StyleTable& fileStyles) {
-    std::lock_guard lock(mutex_);
-    if (next_ != file) return std::nullopt;
-    return InternLocked(fileStyles);
-  }
-  // For the consumer, which reaches the files in order: the file's turn has come.
-  std::vector<std::uint32_t> Intern(std::size_t file, const StyleTable& fileStyles) {
-    std::lock_guard lock(mutex_);
-    assert(next_ == file && "files are interned in order");
-    (void)file;
-    return InternLocked(fileStyles);
-  }
-
- private:
-  std::vector<std::uint32_t> InternLocked(const StyleTable& fileStyles) {
-    std::vector<std::uint32_t> remap;
-    for (const titlefile::CharStyle& style : fileStyles.styles())
-      remap.push_back(titleStyles_.Intern(style));
-    ++next_;
-    return remap;
-  }
-
-  StyleTable& titleStyles_;
-  std::mutex mutex_;
-  std::size_t next_ = 0;
-};
-
-// Gives the file's topics title-wide style numbers and encodes their regions, on the worker.
-void EncodeTopics(PreparedFile& file, const std::vector<std::uint32_t>& remap) {
-  for (PreparedTopic& prepared : file.topics) {
-    SourceTopic& topic = prepared.topic;
-    RemapStyles(topic.nonScrolling, remap);
-    RemapStyles(topic.scrolling, remap);
-    prepared.nonScrolling = titlefile::EncodeForTitle(topic.nonScrolling);
-    prepared.scrolling = titlefile::EncodeForTitle(topic.scrolling);
-    topic.nonScrolling = {};
-    topic.scrolling = {};
-  }
-  file.encoded = true;
-}
-
-std::size_t WorkerThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 8);
-}
+// Preparing runs on every core this process may use; the consumer and the posting threads
+// mostly wait, so they do not count against the workers. Beyond eight, the one consumer
+// cannot keep pace.
+std::size_t WorkerThreads() { return std::clamp<std::size_t>(titlefile::UsableCores(), 1, 8); }
 
 struct ContextOwner {
   std::string context;  // as first written
@@ -332,31 +205,22 @@ class Compilation {
   // and written here, in [FILES] order.
   bool CompileFiles() {
     const std::vector<MvpPath>& files = project_.files;
-    const titlefile::IndexSettings settings = writer_->indexSettings();
     const std::size_t threads = WorkerThreads();
-    std::vector<titlefile::TopicIndexer> indexers(threads, titlefile::TopicIndexer(settings));
-    StyleNumbering numbering(styles_);
+    std::vector<PrepareScratch> scratch(threads, PrepareScratch(writer_->indexSettings()));
+    StyleTurns turns(styles_);
     const auto prepare = [&](std::size_t i, std::size_t worker) {
-      try {
-        return PrepareFile(FindSourceFile(root_, files[i].path, dir_), tags_, indexers[worker]);
-      } catch (const std::exception& e) {
-        PreparedFile failed;
-        failed.outcome = PreparedFile::Outcome::RtfError;
-        failed.error = std::string("cannot be compiled: ") + e.what();
-        return failed;
-      }
+      auto slot = std::make_shared<FileSlot>();
+      slot->file = PrepareFile(FindSourceFile(root_, files[i].path, dir_), tags_, scratch[worker]);
+      turns.Prepared(i, slot);
+      return slot;
     };
-    const auto prepareAndEncode = [&](std::size_t i, std::size_t worker) {
-      PreparedFile file = prepare(i, worker);
-      if (auto remap = numbering.TryIntern(i, file.styles)) EncodeTopics(file, *remap);
-      return file;
-    };
-    OrderedPipeline<PreparedFile> pipeline(files.size(), threads, threads * 2, prepareAndEncode);
+    OrderedPipeline<std::shared_ptr<FileSlot>> pipeline(files.size(), threads, threads * 2,
+                                                        prepare);
     bool ok = true;
     for (std::size_t i = 0; i < files.size(); ++i) {
-      PreparedFile prepared = pipeline.Take();
-      if (!prepared.encoded) EncodeTopics(prepared, numbering.Intern(i, prepared.styles));
-      if (ok && !AddFile(files[i], prepared)) ok = false;
+      const std::shared_ptr<FileSlot> slot = pipeline.Take();
+      turns.WaitEncoded(*slot);
+      if (ok && !AddFile(files[i], slot->file)) ok = false;
     }
     return ok;
   }
