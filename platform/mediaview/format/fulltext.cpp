@@ -5,7 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 
 namespace titlefile {
 namespace {
@@ -43,26 +43,28 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
   return length;
 }
 
-void AppendUtf8(char32_t cp, std::string& out) {
+// Writes the UTF-8 form of a code point; returns its length.
+std::uint8_t EncodeUtf8(char32_t cp, std::array<char, 4>& out) {
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    out[0] = static_cast<char>(cp);
+    return 1;
   }
-}
-
-bool IsAsciiWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (cp >> 18));
+  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
 }
 
 bool IsNonAsciiWordChar(char32_t cp) {
@@ -115,7 +117,7 @@ bool AllDigits(std::string_view s) {
 std::optional<int> SmallNumber(std::string_view s) {
   if (!AllDigits(s) || s.size() > 4) return std::nullopt;
   int value = 0;
-  std::from_chars(s.data(), s.data() + s.size(), value);
+  for (const char c : s) value = value * 10 + (c - '0');
   return value;
 }
 
@@ -142,21 +144,99 @@ bool SplitThree(std::string_view text, char sep, std::array<std::string_view, 3>
   return true;
 }
 
+// The punctuation a typed value may stand in: "(1,500)", "\"300 BC\".".
+enum PunctuationKind : std::uint8_t { kLeadingPunctuation = 1, kTrailingPunctuation = 2 };
+constexpr std::array<std::uint8_t, 256> kPunctuation = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (char c : std::string_view("([{<\"'")) {
+    kinds[static_cast<std::uint8_t>(c)] |= kLeadingPunctuation;
+  }
+  for (char c : std::string_view(")]}>\"',;:!?.")) {
+    kinds[static_cast<std::uint8_t>(c)] |= kTrailingPunctuation;
+  }
+  return kinds;
+}();
+
+bool IsPunctuation(char c, PunctuationKind kind) {
+  return (kPunctuation[static_cast<std::uint8_t>(c)] & kind) != 0;
+}
+
 std::string_view TrimPunctuation(std::string_view chunk) {
-  constexpr std::string_view kLeading = "([{<\"'";
-  constexpr std::string_view kTrailing = ")]}>\"',;:!?.";
-  while (!chunk.empty() && kLeading.find(chunk.front()) != std::string_view::npos) {
+  while (!chunk.empty() && IsPunctuation(chunk.front(), kLeadingPunctuation)) {
     chunk.remove_prefix(1);
   }
-  while (!chunk.empty() && kTrailing.find(chunk.back()) != std::string_view::npos) {
+  while (!chunk.empty() && IsPunctuation(chunk.back(), kTrailingPunctuation)) {
     chunk.remove_suffix(1);
   }
   return chunk;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// What a chunk is made of: enough to skip the breakers that cannot read it, since most chunks
+// with a digit are no date, time or epoch. Each byte has a set of kinds; a chunk has the kinds
+// of any of its bytes and of all of them.
+enum ChunkByteKind : std::uint8_t {
+  kDigitByte = 1,
+  kLetterByte = 2,
+  kColonByte = 4,
+  kDateSeparatorByte = 8,  // '-', '/', '.'
+  kNumberByte = 16,        // digits, ',', '.', '+', '-'
+  kDateByte = 32,          // digits and date separators
+  kTimeByte = 64,          // digits, ':' and the letters of "am" and "pm"
+};
+
+constexpr std::array<std::uint8_t, 256> kChunkByteKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (int c = '0'; c <= '9'; ++c) kinds[c] = kDigitByte | kNumberByte | kDateByte | kTimeByte;
+  for (int c = 'a'; c <= 'z'; ++c) kinds[c] = kLetterByte;
+  for (int c = 'A'; c <= 'Z'; ++c) kinds[c] = kLetterByte;
+  for (char c : {'a', 'm', 'p', 'A', 'M', 'P'}) kinds[static_cast<std::uint8_t>(c)] |= kTimeByte;
+  kinds[':'] = kColonByte | kTimeByte;
+  kinds['-'] = kDateSeparatorByte | kNumberByte | kDateByte;
+  kinds['.'] = kDateSeparatorByte | kNumberByte | kDateByte;
+  kinds['/'] = kDateSeparatorByte | kDateByte;
+  kinds[','] = kNumberByte;
+  kinds['+'] = kNumberByte;
+  return kinds;
+}();
+
+struct ChunkShape {
+  std::uint8_t any = 0;     // kinds of some byte
+  std::uint8_t all = 0xFF;  // kinds of every byte
+  bool Has(ChunkByteKind kind) const { return (any & kind) != 0; }
+  bool Only(ChunkByteKind kind) const { return (all & kind) != 0; }
+};
+
+ChunkShape ShapeOf(std::string_view chunk) {
+  ChunkShape shape;
+  for (const char c : chunk) {
+    const std::uint8_t kinds = kChunkByteKinds[static_cast<std::uint8_t>(c)];
+    shape.any |= kinds;
+    shape.all &= kinds;
+  }
+  return shape;
+}
+
+// False when the breaker's parser (and, for epochs, the look at the next chunk) cannot give a
+// value for a (non-empty) chunk of this shape.
+bool MayHoldValue(BreakerKind kind, const ChunkShape& shape) {
+  switch (kind) {
+    case BreakerKind::Number:
+      return shape.Only(kNumberByte);
+    case BreakerKind::Date:
+      return shape.Has(kDateSeparatorByte) && shape.Only(kDateByte);
+    case BreakerKind::Time:
+      return shape.Has(kColonByte) && shape.Only(kTimeByte);
+    case BreakerKind::Epoch:
+      return shape.Only(kDigitByte) || shape.Has(kLetterByte);
+    default:
+      return false;
+  }
+}
+
+bool IsBlank(char c) { return kByteClass[static_cast<std::uint8_t>(c)] == kBlankByte; }
 
 bool IsEra(std::string_view s) {
+  if (s.size() < 2 || s.size() > 3) return false;  // most chunks after a number are longer words
   return EqualsIgnoringCase(s, "AD") || EqualsIgnoringCase(s, "BC") ||
          EqualsIgnoringCase(s, "BCE") || EqualsIgnoringCase(s, "CE");
 }
@@ -169,20 +249,28 @@ std::vector<WordSpan> WordSpans(std::string_view text) {
   return spans;
 }
 
+NonAsciiChar DecodeNonAscii(std::string_view text, std::size_t i) {
+  NonAsciiChar c;
+  char32_t cp = 0;
+  c.length = static_cast<std::uint8_t>(DecodeUtf8(text, i, cp));
+  if (c.length == 0) return c;
+  c.word = IsNonAsciiWordChar(cp);
+  c.foldedLength = EncodeUtf8(FoldCodePoint(cp), c.folded);
+  return c;
+}
+
 void WordSpansInto(std::string_view text, std::vector<WordSpan>& spans) {
   spans.clear();
   std::size_t i = 0;
   std::size_t start = std::string_view::npos;
   while (i < text.size()) {
+    const std::uint8_t byteClass = kByteClass[static_cast<std::uint8_t>(text[i])];
     std::size_t length = 1;
-    bool word;
-    if (static_cast<std::uint8_t>(text[i]) < 0x80) {
-      word = IsAsciiWordChar(text[i]);
-    } else {
-      char32_t cp = 0;
-      length = DecodeUtf8(text, i, cp);
-      word = length > 0 && IsNonAsciiWordChar(cp);
-      if (length == 0) length = 1;
+    bool word = IsAsciiWordClass(byteClass);
+    if (byteClass == kMultiByte) {
+      const NonAsciiChar c = DecodeNonAscii(text, i);
+      word = c.word;
+      length = std::max<std::size_t>(c.length, 1);
     }
     if (word && start == std::string_view::npos) start = i;
     if (!word && start != std::string_view::npos) {
@@ -206,15 +294,14 @@ void FoldWordInto(std::string_view word, std::string& out) {
       if (out.size() > kMaxTermBytes) break;
       continue;
     }
-    char32_t cp = 0;
-    const std::size_t length = DecodeUtf8(word, i, cp);
-    if (length == 0) {
+    const NonAsciiChar decoded = DecodeNonAscii(word, i);
+    if (decoded.length == 0) {
       out += c;
       ++i;
       continue;
     }
-    AppendUtf8(FoldCodePoint(cp), out);
-    i += length;
+    out.append(decoded.folded.data(), decoded.foldedLength);
+    i += decoded.length;
     if (out.size() > kMaxTermBytes) break;
   }
   if (out.size() <= kMaxTermBytes) return;
@@ -229,23 +316,30 @@ std::string FoldWord(std::string_view word) {
   return out;
 }
 
+std::size_t StemWordInPlace(std::span<char> folded) {
+  std::size_t size = folded.size();
+  const auto endsWith = [&](std::string_view suffix) {
+    return EndsWith(std::string_view(folded.data(), size), suffix);
+  };
+  if (size > 4 && endsWith("sses")) {
+    size -= 2;
+  } else if (size > 4 && endsWith("ies")) {
+    size -= 2;
+    folded[size - 1] = 'y';
+  } else if (size > 3 && endsWith("s") && !endsWith("ss") && !endsWith("us") && !endsWith("is")) {
+    size -= 1;
+  }
+  if (size > 5 && endsWith("ing")) {
+    size -= 3;
+  } else if (size > 4 && (endsWith("ed") || endsWith("ly"))) {
+    size -= 2;
+  }
+  return size;
+}
+
 std::string StemWord(std::string_view folded) {
   std::string word(folded);
-  if (word.size() > 4 && EndsWith(word, "sses")) {
-    word.resize(word.size() - 2);
-  } else if (word.size() > 4 && EndsWith(word, "ies")) {
-    word.replace(word.size() - 3, 3, "y");
-  } else if (word.size() > 3 && EndsWith(word, "s") && !EndsWith(word, "ss") &&
-             !EndsWith(word, "us") && !EndsWith(word, "is")) {
-    word.pop_back();
-  }
-  if (word.size() > 5 && EndsWith(word, "ing")) {
-    word.resize(word.size() - 3);
-  } else if (word.size() > 4 && EndsWith(word, "ed")) {
-    word.resize(word.size() - 2);
-  } else if (word.size() > 4 && EndsWith(word, "ly")) {
-    word.resize(word.size() - 2);
-  }
+  word.resize(StemWordInPlace(word));
   return word;
 }
 
@@ -285,9 +379,20 @@ BreakerKind BreakerOfFunction(std::string_view function) {
 }
 
 std::optional<double> ParseNumber(std::string_view text) {
-  std::string digits;
+  // The number without its group commas, as from_chars reads it; a longer one is no value.
+  std::array<char, 64> digits;
+  std::size_t size = 0;
+  // Its digits as an integer while they fit 15 digits: then the value is that integer divided by
+  // a power of ten, both exact doubles, and one division rounds it as from_chars would.
+  std::uint64_t mantissa = 0;
+  std::size_t mantissaDigits = 0;
+  const auto addDigit = [&](char c) {
+    digits[size++] = c;
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    ++mantissaDigits;
+  };
   std::size_t i = 0;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) digits += text[i++];
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) digits[size++] = text[i++];
   const std::size_t intStart = i;
   std::size_t groupLength = 0;
   bool grouped = false;
@@ -300,21 +405,27 @@ std::optional<double> ParseNumber(std::string_view text) {
       groupLength = 0;
       continue;
     }
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    digits += text[i];
+    if (text[i] < '0' || text[i] > '9' || size == digits.size()) return std::nullopt;
+    addDigit(text[i]);
     ++groupLength;
   }
   if (i == intStart || groupLength == 0 || (grouped && groupLength != 3)) return std::nullopt;
   if (i < text.size()) {
     const std::string_view fraction = text.substr(i + 1);
-    if (!AllDigits(fraction)) return std::nullopt;
-    digits += '.';
-    digits += fraction;
+    if (!AllDigits(fraction) || fraction.size() >= digits.size() - size) return std::nullopt;
+    digits[size++] = '.';
+    for (const char c : fraction) addDigit(c);
   }
-  if (digits.size() > 64) return std::nullopt;
+  if (mantissaDigits <= 15) {
+    static constexpr std::array<double, 16> kPowersOfTen = {
+        1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const std::size_t fractionDigits = i < text.size() ? text.size() - i - 1 : 0;
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    return digits[0] == '-' ? -value : value;
+  }
   double value = 0;
   const char* begin = digits.data() + (digits[0] == '+' ? 1 : 0);
-  const auto result = std::from_chars(begin, digits.data() + digits.size(), value);
+  const auto result = std::from_chars(begin, digits.data() + size, value);
   if (result.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
@@ -403,13 +514,30 @@ std::string WordTermKey(std::string_view word, bool stemming) {
 }
 
 std::string TypedTermKey(std::uint32_t dtype, double value) {
+  std::string key;
+  TypedTermKeyInto(dtype, value, key);
+  return key;
+}
+
+void TypedTermKeyInto(std::uint32_t dtype, double value, std::string& out) {
   if (value == 0) value = 0;  // one key for -0 and +0
   std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   bits = (bits & (1ull << 63)) ? ~bits : (bits | (1ull << 63));
-  char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "\x01%02X:%016llX", dtype & 0xFF,
-                static_cast<unsigned long long>(bits));
-  return buffer;
+  // Two hex digits a byte, written through a pointer: a key is made for every typed value.
+  static constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < 256; ++b) pairs[b] = {kHex[b >> 4], kHex[b & 0xF]};
+    return pairs;
+  }();
+  out.resize(20);
+  char* const key = out.data();
+  key[0] = '\x01';
+  std::memcpy(key + 1, kHexPairs[dtype & 0xFF].data(), 2);
+  key[3] = ':';
+  for (std::size_t i = 0; i < 8; ++i) {
+    std::memcpy(key + 4 + 2 * i, kHexPairs[(bits >> (56 - 8 * i)) & 0xFF].data(), 2);
+  }
 }
 
 std::vector<TypedValue> FindTypedValues(std::string_view text, const std::vector<WordSpan>& words,
@@ -426,24 +554,38 @@ std::vector<TypedValue> FindTypedValues(std::string_view text, const std::vector
       digit |= static_cast<unsigned>(text[i++] - '0') <= 9u;
     // Only chunks with a digit can hold a value.
     if (!digit) continue;
-    const std::string_view chunk = TrimPunctuation(text.substr(start, i - start));
     while (word < words.size() && words[word].end <= start) ++word;
     if (word == words.size()) break;
-    for (const DataTypeBreaker& breaker : breakers) {
-      std::optional<double> value = ParseTypedValue(breaker.kind, chunk);
-      if (!value && breaker.kind == BreakerKind::Epoch && AllDigits(chunk)) {
-        // "300 BC": the era is the next chunk.
-        std::size_t j = i;
-        while (j < text.size() && IsBlank(text[j])) ++j;
-        std::size_t end = j;
-        while (end < text.size() && !IsBlank(text[end])) ++end;
-        const std::string_view era = TrimPunctuation(text.substr(j, end - j));
-        if (IsEra(era)) value = ParseEpoch(std::string(chunk) + std::string(era));
-      }
-      if (value) values.push_back({breaker.dtype, *value, static_cast<std::uint32_t>(word)});
-    }
+    AppendChunkTypedValues(text, start, static_cast<std::uint32_t>(word), breakers, values);
   }
   return values;
+}
+
+std::size_t AppendChunkTypedValues(std::string_view text, std::size_t chunkStart,
+                                   std::uint32_t wordIndex,
+                                   const std::vector<DataTypeBreaker>& breakers,
+                                   std::vector<TypedValue>& values) {
+  std::size_t end = chunkStart;
+  while (end < text.size() && !IsBlank(text[end])) ++end;
+  const std::string_view chunk = TrimPunctuation(text.substr(chunkStart, end - chunkStart));
+  const ChunkShape shape = ShapeOf(chunk);
+  for (const DataTypeBreaker& breaker : breakers) {
+    if (!MayHoldValue(breaker.kind, shape)) continue;
+    std::optional<double> value;
+    if (breaker.kind != BreakerKind::Epoch || !shape.Only(kDigitByte)) {
+      value = ParseTypedValue(breaker.kind, chunk);
+    } else {
+      // An epoch of digits only has its era in the next chunk: "300 BC".
+      std::size_t j = end;
+      while (j < text.size() && IsBlank(text[j])) ++j;
+      std::size_t eraEnd = j;
+      while (eraEnd < text.size() && !IsBlank(text[eraEnd])) ++eraEnd;
+      const std::string_view era = TrimPunctuation(text.substr(j, eraEnd - j));
+      if (IsEra(era)) value = ParseEpoch(std::string(chunk) + std::string(era));
+    }
+    if (value) values.push_back({breaker.dtype, *value, wordIndex});
+  }
+  return end;
 }
 
 }  // namespace titlefile

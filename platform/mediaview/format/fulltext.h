@@ -9,8 +9,10 @@
 // the position of the first word they cover.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,9 +44,45 @@ void WordSpansInto(std::string_view text, std::vector<WordSpan>& spans);  // reu
 void FoldWordInto(std::string_view word, std::string& out);
 std::string FoldWord(std::string_view word);
 
+// The pieces the splitter and the folding are made of, for callers that split, fold and hash
+// text in one pass (the topic indexer); they give exactly what WordSpans and FoldWord give.
+//
+// kByteClass maps a byte to its folded form when it is an ASCII letter or digit, to kBlankByte
+// for the blanks that separate typed-value chunks (space, tab, CR, LF), to kOtherByte for every
+// other ASCII byte and to kMultiByte for a byte of 0x80 or more.
+inline constexpr std::uint8_t kOtherByte = 0;
+inline constexpr std::uint8_t kBlankByte = 1;
+inline constexpr std::uint8_t kMultiByte = 0x80;
+inline constexpr std::array<std::uint8_t, 256> kByteClass = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int b = 0x80; b < 0x100; ++b) table[b] = kMultiByte;
+  for (int b = '0'; b <= '9'; ++b) table[b] = static_cast<std::uint8_t>(b);
+  for (int b = 'a'; b <= 'z'; ++b) table[b] = static_cast<std::uint8_t>(b);
+  for (int b = 'A'; b <= 'Z'; ++b) table[b] = static_cast<std::uint8_t>(b + 32);
+  for (char b : {' ', '\t', '\n', '\r'}) table[static_cast<std::uint8_t>(b)] = kBlankByte;
+  return table;
+}();
+// True for the classes of ASCII letters and digits: the other classes, 0, 1 and 0x80, are all
+// below '0' as signed bytes.
+inline constexpr bool IsAsciiWordClass(std::uint8_t byteClass) {
+  return static_cast<std::int8_t>(byteClass) >= '0';
+}
+
+// The character that starts at text[i] (a byte of 0x80 or more) as the splitter and the folding
+// see it.
+struct NonAsciiChar {
+  std::uint8_t length = 0;  // its bytes in the text; 0 when they are not valid UTF-8
+  bool word = false;        // a letter or digit by the rule of WordSpans
+  std::uint8_t foldedLength = 0;
+  std::array<char, 4> folded{};  // its folded form, UTF-8
+};
+NonAsciiChar DecodeNonAscii(std::string_view text, std::size_t i);
+
 // A light English suffix stripper used when the title's word breaker stems (FBreakAndStemWords).
-// Input and output are folded words.
+// Input and output are folded words. StemWordInPlace strips the folded word in its buffer (only
+// ever shortening it or changing its last byte) and returns the stem's length.
 std::string StemWord(std::string_view folded);
+std::size_t StemWordInPlace(std::span<char> folded);
 
 // The stop words every compiled title carries (folded, sorted).
 const std::vector<std::string>& DefaultStopWords();
@@ -67,6 +105,7 @@ std::optional<double> ParseTypedValue(BreakerKind kind, std::string_view text);
 // THRU range is a key range.
 std::string WordTermKey(std::string_view word, bool stemming);
 std::string TypedTermKey(std::uint32_t dtype, double value);
+void TypedTermKeyInto(std::uint32_t dtype, double value, std::string& out);  // reuses the string
 inline bool IsTypedTermKey(std::string_view key) { return !key.empty() && key[0] == '\x01'; }
 
 // The typed values of a text for the data types named (dtype number and breaker kind), each
@@ -82,5 +121,14 @@ struct TypedValue {
 };
 std::vector<TypedValue> FindTypedValues(std::string_view text, const std::vector<WordSpan>& words,
                                         const std::vector<DataTypeBreaker>& breakers);
+
+// FindTypedValues for one chunk (a run of bytes that are not blanks) that begins at
+// `chunkStart` and whose first word is `wordIndex`, for callers that split the words themselves
+// and look only at chunks that hold a digit. Appends what FindTypedValues would find in the
+// chunk, in the same order; returns where the chunk ends.
+std::size_t AppendChunkTypedValues(std::string_view text, std::size_t chunkStart,
+                                   std::uint32_t wordIndex,
+                                   const std::vector<DataTypeBreaker>& breakers,
+                                   std::vector<TypedValue>& values);
 
 }  // namespace titlefile

@@ -3,9 +3,15 @@
 // occurrences grouped and already encoded as the posting lists store them. The work needs
 // nothing but the index settings, so callers may index many topics in parallel, one indexer per
 // thread; the writer then only files the finished batches.
+//
+// Each text is read once: words are split, folded and hashed in the same pass, and only the
+// blank-separated chunks around words with a digit are searched for typed values. The result is
+// what WordSpans, FoldWord, StemWord and FindTypedValues give (tests/reference_index.h builds it
+// that way for the tests).
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,26 +60,46 @@ class TopicIndexer {
              std::string_view title, TermBatch& batch);
 
  private:
+  // One term of the topic: its key in keys_ and its occurrences, a list linked through
+  // occurrences_ in the order they came.
+  static constexpr std::uint32_t kNoOccurrence = 0xFFFFFFFFu;
   struct Group {
     std::uint64_t hash = 0;
     std::uint32_t keyOffset = 0;
     std::uint32_t keyLength = 0;
-    std::vector<Occurrence> occurrences;
+    std::uint32_t first = kNoOccurrence;  // occurrences_ indexes
+    std::uint32_t last = kNoOccurrence;
   };
-  void Field(std::string_view text, titlefile::Field field, TermBatch& batch);
-  void Add(std::string_view key, Occurrence occurrence, TermBatch& batch);
-  void Add(std::string_view key, std::uint64_t hash, Occurrence occurrence, TermBatch& batch);
+  struct LinkedOccurrence {
+    Occurrence occurrence;
+    std::uint32_t next = 0;  // the group's next occurrence, unless this is its last
+  };
+  static constexpr std::uint32_t kNoStopWord = 0xFFFFFFFFu;
+  struct StopSlot {
+    std::uint64_t hash = 0;
+    std::uint32_t word = kNoStopWord;  // index into settings_.stopWords
+  };
+
+  void IndexField(std::string_view text, titlefile::Field field, std::uint64_t& words);
+  // `folded` is the scan's buffer: stemming strips it in place.
+  void AddWord(std::span<char> folded, std::uint64_t hash, Occurrence occurrence,
+               std::uint64_t& words);
+  void Add(std::string_view key, std::uint64_t hash, Occurrence occurrence);
+  std::uint32_t FindOrAddGroup(std::string_view key, std::uint64_t hash);
+  std::uint32_t AddGroup(std::string_view key, std::uint64_t hash, std::size_t slot);
+  void Rehash(std::size_t slotCount);
   bool IsStopWord(std::string_view folded, std::uint64_t hash) const;
+  void Encode(TermBatch& batch) const;
 
   IndexSettings settings_;
-  static constexpr std::uint32_t kNoStopWord = 0xFFFFFFFFu;
-  std::vector<std::uint32_t> stopSlots_;  // index into settings_.stopWords, by hash
-  std::vector<std::uint32_t> slots_;      // group index + 1
+  std::vector<StopSlot> stopSlots_;  // open addressing by hash
+  std::size_t longestStopWord_ = 0;
+  std::vector<std::uint64_t> slots_;  // open addressing by hash; 0 is empty
   std::vector<Group> groups_;
-  std::size_t used_ = 0;
-  std::vector<WordSpan> spans_;
-  std::string folded_;
-  std::string stemmed_;
+  std::vector<LinkedOccurrence> occurrences_;
+  std::string keys_;
+  std::vector<TypedValue> typedValues_;
+  std::string typedKey_;
 };
 
 }  // namespace titlefile

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <random>
+
+#include "reference_index.h"
 
 namespace titlefile {
 namespace {
@@ -28,6 +33,10 @@ TEST(WordSpans, SplitsAtPunctuationAndKeepsLetters) {
        "b",
        {"a", "b"}},                // em dash separates
       {"x\xC2\xA0y", {"x", "y"}},  // no-break space separates
+      {"2\xC3\x97"
+       "3\xC3\xB7"
+       "4\xC3\x98",
+       {"2", "3", "4\xC3\x98"}},  // signs separate, letters join
       {"bad\xFF"
        "byte",
        {"bad", "byte"}},  // invalid UTF-8 separates
@@ -77,6 +86,55 @@ TEST(TypedValues, ParseOnlyWellFormedValues) {
   EXPECT_EQ(ParseEpoch("1066"), std::nullopt);
 }
 
+TEST(TypedValues, NumbersKeepTheirLengthLimit) {
+  // At most 64 characters once the group commas are gone, sign and point included.
+  EXPECT_TRUE(ParseNumber(std::string(64, '1')));
+  EXPECT_EQ(ParseNumber(std::string(65, '1')), std::nullopt);
+  EXPECT_TRUE(ParseNumber("-" + std::string(63, '2')));
+  EXPECT_EQ(ParseNumber("+" + std::string(64, '2')), std::nullopt);
+  EXPECT_TRUE(ParseNumber(std::string(31, '3') + "." + std::string(32, '4')));
+  EXPECT_EQ(ParseNumber(std::string(31, '3') + "." + std::string(33, '4')), std::nullopt);
+  EXPECT_EQ(ParseNumber("1,234,567"), 1234567);
+  EXPECT_EQ(ParseNumber("-1,234.25"), -1234.25);
+}
+
+// Short numbers are read without from_chars; they must round exactly as it does.
+TEST(TypedValues, NumbersRoundAsFromCharsRoundsThem) {
+  std::mt19937_64 random(20240131);
+  const auto digits = [&](std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('0' + random() % 10);
+    return out;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    const std::size_t intDigits = 1 + random() % 17;
+    const std::size_t fractionDigits = random() % 18;
+    std::string text = (random() % 3 == 0 ? "-" : "") + digits(intDigits);
+    if (fractionDigits > 0) text += "." + digits(fractionDigits);
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const std::optional<double> value = ParseNumber(text);
+    ASSERT_TRUE(value) << text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(expected)) << text;
+  }
+}
+
+TEST(TypedTermKey, KeepsItsTextForm) {
+  // The keys are stored in titles: their bytes must not change.
+  EXPECT_EQ(TypedTermKey(0x1A, 1.0),
+            "\x01"
+            "1A:BFF0000000000000");
+  EXPECT_EQ(TypedTermKey(0x1FF, -2.0),
+            "\x01"
+            "FF:3FFFFFFFFFFFFFFF");
+  EXPECT_EQ(TypedTermKey(3, -0.0),
+            "\x01"
+            "03:8000000000000000");
+  std::string reused = "longer than any key the function writes";
+  TypedTermKeyInto(2, 20240131, reused);
+  EXPECT_EQ(reused, TypedTermKey(2, 20240131));
+}
+
 TEST(TypedTermKey, SortsAsTheValuesDo) {
   const double values[] = {-1e9, -2.5, -1, 0, 0.5, 1, 2, 10, 1e12};
   for (std::size_t i = 1; i < std::size(values); ++i) {
@@ -108,6 +166,36 @@ TEST(FindTypedValues, NamesTheFirstWordOfEachValue) {
   EXPECT_TRUE(has(1, 300, 10));
   EXPECT_TRUE(has(4, -300, 10));
   EXPECT_EQ(values.size(), 5u);
+}
+
+// FindTypedValues tries only the breakers that can read a chunk; it must find what trying them
+// all finds.
+TEST(FindTypedValues, FindsWhatEveryBreakerOnEveryChunkFinds) {
+  const std::vector<DataTypeBreaker> breakers = {
+      {1, BreakerKind::Number}, {2, BreakerKind::Date},  {3, BreakerKind::Time},
+      {4, BreakerKind::Epoch},  {5, BreakerKind::Epoch}, {6, BreakerKind::Number}};
+  const std::string texts[] = {
+      "1,234.5 -42 +7 12,34 1. .5 -.5 +-1 1,,2 ,12 12, 1.2.3 0",
+      "2024-01-31 2024-02-30 2/29/2024 2/29/2023 31.12.1999 1999-1-1 1/1/99 2024/01/31",
+      "1:05pm 12:00am 13:05 24:00 9:30PM 1:05:30pm 1:5 10:61 0:00am 12:00:60 1:05 pm",
+      "300 BC 44 BCE 1066AD 2000 CE 0 BC 12345 AD 300bc 300\tAd 300\r\nce 300 (BC). 3 BCx",
+      "(1) [2] {3} <4> \"5\" '6' 7, 8; 9: 10! 11? 12. ((13)) 14.) -15- +16+",
+      "abc-123 a1-b2 x9y 5\xE2\x82\xAC \xC3\x84"
+      "1 1st 2:3:4:5 -1-1-1 12:30-13:00 1/2 3.5%",
+      "",
+      "   ",
+      "no digits here",
+      "7",
+      "300",
+      "2024-01-31\xFF 1:05\xC3 x\xE2\x80\x94"
+      "12",
+  };
+  for (const std::string& text : texts) {
+    const std::vector<WordSpan> words = WordSpans(text);
+    EXPECT_TRUE(reference::SameValues(FindTypedValues(text, words, breakers),
+                                      reference::TypedValues(text, words, breakers)))
+        << text;
+  }
 }
 
 TEST(BreakerOfFunction, KnowsTheBreakersOfTheBuild) {
