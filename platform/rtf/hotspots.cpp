@@ -167,9 +167,10 @@ std::optional<HyperlinkInstruction> ParseHyperlink(std::string_view instruction)
 std::vector<Hotspot> FindHotspots(const Paragraph& paragraph, const Document& document) {
   std::vector<Hotspot> hotspots;
   const std::vector<Inline>& inlines = paragraph.inlines;
-  const std::vector<std::size_t> fieldEnds = MatchingFieldEnds(inlines);
+  std::vector<std::size_t> fieldEnds;  // matched at the first field: most paragraphs have none
   for (std::size_t i = 0; i < inlines.size(); ++i) {
     if (std::holds_alternative<FieldStart>(inlines[i])) {
+      if (fieldEnds.empty()) fieldEnds = MatchingFieldEnds(inlines);
       if (auto hotspot = HyperlinkHotspot(paragraph, document, i, fieldEnds[i])) {
         hotspots.push_back(std::move(*hotspot));
       }
@@ -195,8 +196,11 @@ std::vector<Hotspot> FindHotspots(const Paragraph& paragraph, const Document& do
     hotspots.push_back(std::move(hotspot));
     i = end - 1;
   }
-  std::stable_sort(hotspots.begin(), hotspots.end(),
-                   [](const Hotspot& a, const Hotspot& b) { return a.labelBegin < b.labelBegin; });
+  if (hotspots.size() > 1) {  // the sort would take a scratch buffer even for one
+    std::stable_sort(hotspots.begin(), hotspots.end(), [](const Hotspot& a, const Hotspot& b) {
+      return a.labelBegin < b.labelBegin;
+    });
+  }
   return hotspots;
 }
 

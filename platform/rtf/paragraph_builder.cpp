@@ -1,12 +1,22 @@
 #include "paragraph_builder.h"
 
+#include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 namespace rtf::detail {
+namespace {
 
-void ParagraphBuilder::BeginContent() {
-  automaticMark_.reset();
+// Formats are compared for every stretch of text; their bytes say as much as their fields.
+static_assert(std::has_unique_object_representations_v<CharFormat>);
+bool SameFormat(const CharFormat& a, const CharFormat& b) {
+  return std::memcmp(&a, &b, sizeof(CharFormat)) == 0;
+}
+
+}  // namespace
+
+void ParagraphBuilder::EmitFieldStarts() {
   for (FieldInResult& open : openFields_) {
     if (open.startEmitted) continue;
     FlushText();
@@ -17,18 +27,21 @@ void ParagraphBuilder::BeginContent() {
 
 void ParagraphBuilder::FlushText() {
   if (pending_.empty()) return;
-  inlines_.emplace_back(TextRun{std::move(pending_), pendingFormat_});
+  // The run gets a copy of its size and pending_ keeps its capacity: moving the buffer out would
+  // make the next run grow a buffer from nothing, one reallocation per doubling.
+  inlines_.emplace_back(TextRun{pending_, pendingFormat_});
   pending_.clear();
 }
 
 void ParagraphBuilder::AppendText(std::string_view utf8, const CharFormat& format) {
   if (utf8.empty()) return;
   BeginContent();
-  if (!pending_.empty() && !(pendingFormat_ == format)) FlushText();
+  if (!pending_.empty() && !SameFormat(pendingFormat_, format)) FlushText();
   if (pending_.empty()) {
     // Text may continue the last run when only an empty stretch separated them.
     if (!inlines_.empty()) {
-      if (auto* run = std::get_if<TextRun>(&inlines_.back()); run && run->format == format) {
+      if (auto* run = std::get_if<TextRun>(&inlines_.back());
+          run && SameFormat(run->format, format)) {
         run->text.append(utf8);
         return;
       }
@@ -108,9 +121,10 @@ Paragraph ParagraphBuilder::Finish(const ParagraphFormat& format, const CharForm
   }
   automaticMark_.reset();
   // inlines_ keeps its capacity for the next paragraph; each paragraph gets one exact block.
-  Paragraph paragraph{format, {}, markFormat};
-  paragraph.inlines.reserve(inlines_.size());
-  std::move(inlines_.begin(), inlines_.end(), std::back_inserter(paragraph.inlines));
+  Paragraph paragraph{format,
+                      std::vector<Inline>(std::make_move_iterator(inlines_.begin()),
+                                          std::make_move_iterator(inlines_.end())),
+                      markFormat};
   inlines_.clear();
   return paragraph;
 }

@@ -1,6 +1,6 @@
 // Collects the inlines of the paragraph being read: merges text of equal formatting into one run
-// (moving the text buffer into the run, never copying per character) and keeps field markers
-// balanced within each paragraph. Private to the RTF folder.
+// (gathered in one reused buffer, then copied once into a run of exactly its size) and keeps field
+// markers balanced within each paragraph. Private to the RTF folder.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +48,13 @@ class ParagraphBuilder {
     bool startEmitted;  // its FieldStart is in the current paragraph
   };
 
-  void BeginContent();
+  // Content is about to be added: the pending automatic mark lapses and the open fields' starts
+  // are emitted (the latter rarely has anything to do, hence the inline check).
+  void BeginContent() {
+    automaticMark_.reset();
+    if (!openFields_.empty()) EmitFieldStarts();
+  }
+  void EmitFieldStarts();
   void FlushText();
 
   std::vector<Inline> inlines_;

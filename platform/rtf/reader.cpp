@@ -9,6 +9,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "codepages.h"
 #include "utf8.h"
 
@@ -52,12 +56,31 @@ int HexValue(unsigned char c) {
 }
 
 // Where the stretch of plain text bytes that continues at `from` ends. Text is most of an RTF
-// file, so eight bytes are tested at a time: a byte is special when it is below 0x20, 0x7F or
-// above, or one of \ { }. (The zero-byte test can flag bytes after a true hit, never before.)
+// file, so many bytes are tested at a time: a byte is special when it is below 0x20, 0x7F or
+// above, or one of \ { }. Sixteen at a time where the processor has SSE2 (every x86-64), eight
+// in a 64-bit word elsewhere and for the tail. (The word's zero-byte test can flag bytes after a
+// true hit, never before.)
 std::size_t PlainStretchEnd(std::string_view input, std::size_t from) {
   const char* data = input.data();
   const std::size_t size = input.size();
   std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i open = _mm_set1_epi8('{');
+  const __m128i close = _mm_set1_epi8('}');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    // A signed comparison: bytes of 0x80 and above count as negative, so below 0x20 as well.
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(x, space), _mm_cmpeq_epi8(x, del)),
+                     _mm_or_si128(_mm_cmpeq_epi8(x, backslash),
+                                  _mm_or_si128(_mm_cmpeq_epi8(x, open), _mm_cmpeq_epi8(x, close))));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;
@@ -105,6 +128,11 @@ ReadResult Reader::Run() {
   pos_ = start;
   sinks_.emplace_back();
   stack_.reserve(64);
+  // Room for a block per few hundred bytes of input, so the blocks of a topic-sized document
+  // never move as they grow; bounded, as a large input may well be one large picture.
+  constexpr std::size_t kInputBytesPerBlock = 256;
+  constexpr std::size_t kMostBlocksReserved = 4096;
+  doc_.blocks.reserve(std::min(input_.size() / kInputBytesPerBlock, kMostBlocksReserved));
 
   const std::size_t size = input_.size();
   while (pos_ < size && !done_ && !error_) {
@@ -199,6 +227,10 @@ void Reader::CloseGroup() {
     done_ = true;
     return;
   }
+  if (stack_.back().closer == Closer::None) {  // most groups only scope formatting
+    stack_.pop_back();
+    return;
+  }
   GroupState closed = std::move(stack_.back());
   stack_.pop_back();
   OnGroupClosed(closed);
@@ -285,26 +317,30 @@ void Reader::ParseControl() {
 }
 
 void Reader::ParseControlWord() {
+  // The scan runs on locals, so the loops keep their position in a register; pos_ is set once.
+  const char* data = input_.data();
   const std::size_t size = input_.size();
-  const std::size_t wordStart = pos_;
-  while (pos_ < size && IsLetter(static_cast<unsigned char>(input_[pos_]))) ++pos_;
-  const std::string_view word = input_.substr(wordStart, pos_ - wordStart);
+  std::size_t at = pos_;
+  const std::size_t wordStart = at;
+  while (at < size && IsLetter(static_cast<unsigned char>(data[at]))) ++at;
+  const std::string_view word = input_.substr(wordStart, at - wordStart);
 
   bool hasParam = false;
   bool negative = false;
   std::int64_t value = 0;
   int digits = 0;
-  if (pos_ < size && input_[pos_] == '-' && pos_ + 1 < size && IsDigit(input_[pos_ + 1])) {
+  if (at < size && data[at] == '-' && at + 1 < size && IsDigit(data[at + 1])) {
     negative = true;
-    ++pos_;
+    ++at;
   }
-  while (pos_ < size && IsDigit(static_cast<unsigned char>(input_[pos_]))) {
+  while (at < size && IsDigit(static_cast<unsigned char>(data[at]))) {
     hasParam = true;
-    if (digits < kMaxParamDigits + 1) value = value * 10 + (input_[pos_] - '0');
+    if (digits < kMaxParamDigits + 1) value = value * 10 + (data[at] - '0');
     ++digits;
-    ++pos_;
+    ++at;
   }
-  if (pos_ < size && input_[pos_] == ' ') ++pos_;
+  if (at < size && data[at] == ' ') ++at;
+  pos_ = at;
 
   if (word.size() > kMaxWordLength) {
     Warn("a control word longer than 32 letters is ignored");
@@ -322,16 +358,16 @@ void Reader::ParseControlWord() {
   const Keyword keyword = LookupKeyword(word);
   if (keyword == Keyword::bin) {
     if (hasParam && SkipBinary(value)) {
-      const auto data = input_.substr(pos_, static_cast<std::size_t>(value));
-      pos_ += data.size();
+      const auto bytes = input_.substr(pos_, static_cast<std::size_t>(value));
+      pos_ += bytes.size();
       if (fallbackRemaining_ > 0) {
         --fallbackRemaining_;
       } else if (!stack_.empty() && State().destination == Destination::Picture) {
-        if (picture_.data.size() + data.size() > limits_.maxPictureBytes) {
+        if (picture_.data.size() + bytes.size() > limits_.maxPictureBytes) {
           Fail("a picture is larger than the limit");
           return;
         }
-        picture_.data.insert(picture_.data.end(), data.begin(), data.end());
+        picture_.data.insert(picture_.data.end(), bytes.begin(), bytes.end());
       }
     }
     ignorableNext_ = false;
@@ -480,16 +516,14 @@ void Reader::EmitCodePageByte(unsigned char byte) {
   EmitCodePoint(byte < 0x80 ? byte : upper[byte - 0x80]);
 }
 
-void Reader::FlushUtf8Bytes() {
-  if (utf8Bytes_.empty()) return;
+void Reader::DecodeUtf8Bytes() {
   utf8Flushing_.swap(utf8Bytes_);
   utf8Bytes_.clear();
   std::size_t pos = 0;
   while (pos < utf8Flushing_.size()) DestinationCodePoint(DecodeUtf8(utf8Flushing_, pos));
 }
 
-void Reader::FlushHighSurrogate() {
-  if (highSurrogate_ == 0) return;
+void Reader::DropHighSurrogate() {
   highSurrogate_ = 0;
   DestinationCodePoint(kReplacementCharacter);
 }
@@ -528,9 +562,8 @@ void Reader::DestinationCodePoint(char32_t c) {
     // C1 codes are writers' confusion with code page 1252, whose bytes they are.
     c = UpperHalf(kDefaultCodePage)[c - 0x80];
   }
-  scratch_.clear();
-  AppendUtf8(scratch_, c);
-  DestinationText(scratch_);
+  char utf8[kMaxUtf8Bytes];
+  DestinationText(std::string_view(utf8, WriteUtf8(utf8, c)));
 }
 
 void Reader::EmitText(std::string_view utf8) {

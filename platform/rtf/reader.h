@@ -126,8 +126,15 @@ class Reader {
   void EmitCodePoint(char32_t c);
   void EmitUnicode(std::int32_t value);  // \u, with surrogate pairs
   void EmitCodePageByte(unsigned char byte);
-  void FlushUtf8Bytes();
-  void FlushHighSurrogate();
+  // Both run before most tokens and rarely have anything to do, hence the inline checks.
+  void FlushUtf8Bytes() {
+    if (!utf8Bytes_.empty()) DecodeUtf8Bytes();
+  }
+  void FlushHighSurrogate() {
+    if (highSurrogate_ != 0) DropHighSurrogate();
+  }
+  void DecodeUtf8Bytes();
+  void DropHighSurrogate();
   void DestinationText(std::string_view utf8);
   void DestinationCodePoint(char32_t c);  // drops control characters
   void PictureHex(std::string_view text);
@@ -152,7 +159,7 @@ class Reader {
   void EndRow();
   void EndSection();
   void FlushPendingRow(Sink& sink);
-  void PushBodyParagraph(Paragraph paragraph);
+  void PushBodyParagraph(Paragraph&& paragraph);
   void BeginFootnote();
   void RecoverCustomMark(std::int32_t footnote);
   void BeginField();
@@ -197,7 +204,6 @@ class Reader {
   std::vector<Sink> sinks_;
 
   // text decoding
-  std::string scratch_;        // reused for decoding, so text never allocates per character
   std::string utf8Bytes_;      // \'xx bytes of a UTF-8 document awaiting validation
   std::string utf8Flushing_;   // the bytes being validated, swapped out of utf8Bytes_
   int fallbackRemaining_ = 0;  // \u fallback characters still to drop

@@ -84,7 +84,7 @@ void Reader::EndParagraph(ParagraphEnd kind) {
   }
 }
 
-void Reader::PushBodyParagraph(Paragraph paragraph) {
+void Reader::PushBodyParagraph(Paragraph&& paragraph) {
   Sink& sink = sinks_[0];
   FlushPendingRow(sink);
   sink.tableOpen = false;

@@ -7,113 +7,53 @@
 #include "reader_params.h"
 
 namespace rtf::detail {
-namespace {
-
-bool IsSkippedDestination(Keyword word) {
-  switch (word) {
-    case Keyword::info:
-    case Keyword::header:
-    case Keyword::headerl:
-    case Keyword::headerr:
-    case Keyword::headerf:
-    case Keyword::footer:
-    case Keyword::footerl:
-    case Keyword::footerr:
-    case Keyword::footerf:
-    case Keyword::nonshppict:
-    case Keyword::objdata:
-    case Keyword::objclass:
-    case Keyword::objname:
-    case Keyword::xe:
-    case Keyword::tc:
-    case Keyword::tcn:
-    case Keyword::txe:
-    case Keyword::rxe:
-    case Keyword::annotation:
-    case Keyword::atnid:
-    case Keyword::atnauthor:
-    case Keyword::atndate:
-    case Keyword::atnref:
-    case Keyword::private_:
-    case Keyword::revtbl:
-    case Keyword::listtable:
-    case Keyword::listoverridetable:
-    case Keyword::pn:
-    case Keyword::pntxta:
-    case Keyword::pntxtb:
-    case Keyword::ftnsep:
-    case Keyword::ftnsepc:
-    case Keyword::ftncn:
-    case Keyword::aftnsep:
-    case Keyword::aftnsepc:
-    case Keyword::aftncn:
-    case Keyword::filetbl:
-    case Keyword::comment:
-    case Keyword::falt:
-    case Keyword::panose:
-    case Keyword::nonesttables:
-    case Keyword::nesttableprops:
-    case Keyword::shpinst:
-    case Keyword::bkmkend:
-    case Keyword::fldtype:
-    case Keyword::datafield:
-    case Keyword::template_:
-    case Keyword::docvar:
-    case Keyword::generator:
-    case Keyword::rsidtbl:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsDestinationWord(Keyword word) {
-  switch (word) {
-    case Keyword::fonttbl:
-    case Keyword::colortbl:
-    case Keyword::stylesheet:
-    case Keyword::footnote:
-    case Keyword::field:
-    case Keyword::fldinst:
-    case Keyword::fldrslt:
-    case Keyword::pict:
-    case Keyword::bkmkstart:
-    case Keyword::shppict:
-    case Keyword::listtext:
-    case Keyword::pntext:
-    case Keyword::upr:
-    case Keyword::ud:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
 
 void Reader::OnControlWord(Keyword word, bool hasParam, std::int32_t param) {
   if (State().destination == Destination::UprSkip) {
     if (word == Keyword::ud) State().destination = State().uprOuter;
     return;
   }
-  if (IsSkippedDestination(word)) {
-    SkipGroup();
-    return;
+  // Each handler acts on the words of its group and on no others.
+  switch (GroupOf(word)) {
+    case WordGroup::None:
+      return;
+    case WordGroup::Document:
+      OnDocumentWord(word, hasParam, param);
+      return;
+    case WordGroup::Destination:
+      OnDestinationWord(word);
+      return;
+    case WordGroup::Skipped:
+      SkipGroup();
+      return;
+    case WordGroup::FontsColorsStyles:
+      // Outside the font table, \f selects a font of the text.
+      if (!OnTableOfFontsColorsStylesWord(word, param)) OnCharacterWord(word, hasParam, param);
+      return;
+    case WordGroup::Character:
+      OnCharacterWord(word, hasParam, param);
+      return;
+    case WordGroup::Paragraph:
+      OnParagraphWord(word, hasParam, param);
+      return;
+    case WordGroup::Border:
+      OnBorderWord(word, param);
+      return;
+    case WordGroup::Table:
+      OnTableWord(word, hasParam, param);
+      return;
+    case WordGroup::Break:
+      OnBreakOrCharacterWord(word);
+      return;
+    case WordGroup::Picture:
+      OnPictureWord(word, hasParam, param);
+      return;
   }
-  if (OnDestinationWord(word)) return;
-  if (OnDocumentWord(word, hasParam, param)) return;
-  if (OnTableOfFontsColorsStylesWord(word, param)) return;
-  if (OnCharacterWord(word, hasParam, param)) return;
-  if (OnParagraphWord(word, hasParam, param)) return;
-  if (OnBorderWord(word, param)) return;
-  if (OnTableWord(word, hasParam, param)) return;
-  if (OnPictureWord(word, hasParam, param)) return;
-  OnBreakOrCharacterWord(word);
 }
 
 bool Reader::OnDestinationWord(Keyword word) {
   GroupState& state = State();
-  if (stack_.size() == 1 && IsDestinationWord(word)) {
+  if (stack_.size() == 1) {
     // The document's own group holds the main text; it cannot become a table or a field.
     Warn("a destination word outside any group is ignored");
     return true;

@@ -3,42 +3,132 @@
 // every read is checked against the bytes that remain and fails the whole decode instead.
 #pragma once
 
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace titlefile {
 
-// Appends the value as an unsigned LEB128 varint.
-inline void AppendUnsignedVarint(std::string& out, std::uint64_t value) {
+inline constexpr std::size_t kMaxVarintBytes = 10;  // a 64-bit value in 7-bit groups
+
+// Writes the value as an unsigned LEB128 varint at `at`, which has room for kMaxVarintBytes;
+// returns how many bytes it took.
+inline std::size_t WriteUnsignedVarint(char* at, std::uint64_t value) {
+  std::size_t length = 0;
   while (value >= 0x80) {
-    out += static_cast<char>((value & 0x7F) | 0x80);
+    at[length++] = static_cast<char>((value & 0x7F) | 0x80);
     value >>= 7;
   }
-  out += static_cast<char>(value);
+  at[length++] = static_cast<char>(value);
+  return length;
 }
 
-class ByteWriter {
- public:
-  void Unsigned(std::uint64_t value) { AppendUnsignedVarint(bytes_, value); }
-  void Signed(std::int64_t value) {
-    Unsigned((static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
+// Appends the value as an unsigned LEB128 varint.
+inline void AppendUnsignedVarint(std::string& out, std::uint64_t value) {
+  if (value < 0x80) {
+    out.push_back(static_cast<char>(value));
+    return;
   }
-  void Byte(std::uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
+  char bytes[kMaxVarintBytes];
+  out.append(bytes, WriteUnsignedVarint(bytes, value));
+}
+
+inline std::uint64_t ZigZag(std::int64_t value) {
+  return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
+}
+
+// Puts a record's varints and texts into room that ByteWriter::Record has made for them, so a
+// record of many small values pays one bounds check instead of one per value.
+class RecordCursor {
+ public:
+  RecordCursor(char* at, const char* end) : at_(at), end_(end) {}
+  void Unsigned(std::uint64_t value) {
+    assert(end_ - at_ >= static_cast<std::ptrdiff_t>(kMaxVarintBytes) && "more values than room");
+    at_ += WriteUnsignedVarint(at_, value);
+  }
+  void Signed(std::int64_t value) { Unsigned(ZigZag(value)); }
   void Text(std::string_view text) {
     Unsigned(text.size());
-    bytes_.append(text);
+    assert(end_ - at_ >= static_cast<std::ptrdiff_t>(text.size()) && "more text than room");
+    if (!text.empty()) std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  const char* at() const { return at_; }
+
+ private:
+  char* at_;
+  [[maybe_unused]] const char* end_;  // for the assertions
+};
+
+// Writes into one buffer that grows by doubling and is handed out whole: the string is kept as
+// large as its room, [0, size_) is what has been written.
+class ByteWriter {
+ public:
+  // `expected`: the room to start with, a guess at the final size.
+  explicit ByteWriter(std::size_t expected = 64) {
+    buffer_.resize(std::max<std::size_t>(expected, 16));
+  }
+
+  // Room for a record of `values` varints and texts of `textBytes` in all (their lengths count
+  // among the values): put them through the cursor, then hand it to Commit.
+  RecordCursor Record(std::size_t values, std::size_t textBytes = 0) {
+    const std::size_t bytes = values * kMaxVarintBytes + textBytes;
+    char* at = Room(bytes);
+    return RecordCursor(at, at + bytes);
+  }
+  void Commit(const RecordCursor& cursor) {
+    size_ = static_cast<std::size_t>(cursor.at() - buffer_.data());
+  }
+
+  void Unsigned(std::uint64_t value) { size_ += WriteUnsignedVarint(Room(kMaxVarintBytes), value); }
+  void Signed(std::int64_t value) { Unsigned(ZigZag(value)); }
+  void Byte(std::uint8_t value) {
+    *Room(1) = static_cast<char>(value);
+    ++size_;
+  }
+  void Text(std::string_view text) {
+    Unsigned(text.size());
+    Raw(text.data(), text.size());
   }
   void Bytes(const std::vector<std::uint8_t>& data) {
     Unsigned(data.size());
-    bytes_.append(reinterpret_cast<const char*>(data.data()), data.size());
+    Raw(reinterpret_cast<const char*>(data.data()), data.size());
   }
-  const std::string& bytes() const { return bytes_; }
-  std::string Take() { return std::move(bytes_); }
+  // Appends a copy of `count` bytes already written, from offset `from`.
+  void Repeat(std::size_t from, std::size_t count) {
+    assert(from + count <= size_ && "only bytes already written can be repeated");
+    if (count == 0) return;
+    char* at = Room(count);  // first: it may move the buffer
+    std::memcpy(at, buffer_.data() + from, count);
+    size_ += count;
+  }
+  std::size_t size() const { return size_; }
+  std::string_view bytes() const { return std::string_view(buffer_).substr(0, size_); }
+  std::string Take() {
+    buffer_.resize(size_);
+    size_ = 0;
+    return std::move(buffer_);
+  }
 
  private:
-  std::string bytes_;
+  char* Room(std::size_t bytes) {
+    if (buffer_.size() - size_ < bytes) [[unlikely]]
+      buffer_.resize(std::max(2 * buffer_.size(), size_ + bytes));
+    return buffer_.data() + size_;
+  }
+  void Raw(const char* data, std::size_t size) {
+    if (size == 0) return;  // an empty vector's data() may be null, which memcpy must not see
+    std::memcpy(Room(size), data, size);
+    size_ += size;
+  }
+
+  std::string buffer_;
+  std::size_t size_ = 0;
 };
 
 // Reads what ByteWriter wrote. After the first failure ok() stays false and every read returns

@@ -1,5 +1,7 @@
 #include "region_codec.h"
 
+#include <algorithm>
+
 #include "byte_codec.h"
 
 namespace titlefile {
@@ -23,6 +25,8 @@ constexpr std::uint64_t kMaxHotspotKind = static_cast<std::uint64_t>(HotspotKind
 
 class Encoder {
  public:
+  explicit Encoder(std::size_t expectedBytes) : out_(expectedBytes) {}
+
   std::string Region(const titlefile::Region& region) {
     out_.Unsigned(kRegionVersion);
     out_.Unsigned(region.hotspots.size());
@@ -45,54 +49,64 @@ class Encoder {
   }
 
  private:
-  void Border(const BorderSpec& border) {
-    out_.Unsigned(static_cast<std::uint64_t>(border.style));
-    out_.Signed(border.width);
-    out_.Unsigned(border.color);
-    out_.Signed(border.space);
+  static constexpr std::size_t kBorderValues = 4;
+  static constexpr std::size_t kShadingValues = 3;
+  static constexpr std::size_t kTabValues = 3;
+
+  static void Border(RecordCursor& at, const BorderSpec& border) {
+    at.Unsigned(static_cast<std::uint64_t>(border.style));
+    at.Signed(border.width);
+    at.Unsigned(border.color);
+    at.Signed(border.space);
   }
-  void Shading(const ShadingSpec& shading) {
-    out_.Signed(shading.percent);
-    out_.Unsigned(shading.foreground);
-    out_.Unsigned(shading.background);
+  static void Shading(RecordCursor& at, const ShadingSpec& shading) {
+    at.Signed(shading.percent);
+    at.Unsigned(shading.foreground);
+    at.Unsigned(shading.background);
   }
-  void Layout(const ParagraphLayout& layout) {
-    out_.Unsigned(static_cast<std::uint64_t>(layout.alignment));
-    out_.Signed(layout.leftIndent);
-    out_.Signed(layout.rightIndent);
-    out_.Signed(layout.firstLineIndent);
-    out_.Signed(layout.spaceBefore);
-    out_.Signed(layout.spaceAfter);
-    out_.Signed(layout.lineSpacing);
-    out_.Unsigned(layout.lineSpacingMultiple ? 1 : 0);
-    out_.Unsigned(layout.tabs.size());
+  static constexpr std::size_t kLayoutValues = 9 + 4 * kBorderValues + kShadingValues;  // + tabs
+
+  static void Layout(RecordCursor& at, const ParagraphLayout& layout) {
+    at.Unsigned(static_cast<std::uint64_t>(layout.alignment));
+    at.Signed(layout.leftIndent);
+    at.Signed(layout.rightIndent);
+    at.Signed(layout.firstLineIndent);
+    at.Signed(layout.spaceBefore);
+    at.Signed(layout.spaceAfter);
+    at.Signed(layout.lineSpacing);
+    at.Unsigned(layout.lineSpacingMultiple ? 1 : 0);
+    at.Unsigned(layout.tabs.size());
     for (const rtf::TabStop& tab : layout.tabs) {
-      out_.Signed(tab.position);
-      out_.Unsigned(static_cast<std::uint64_t>(tab.kind));
-      out_.Unsigned(static_cast<std::uint64_t>(tab.leader));
+      at.Signed(tab.position);
+      at.Unsigned(static_cast<std::uint64_t>(tab.kind));
+      at.Unsigned(static_cast<std::uint64_t>(tab.leader));
     }
     for (const BorderSpec* border :
          {&layout.borderTop, &layout.borderLeft, &layout.borderBottom, &layout.borderRight}) {
-      Border(*border);
+      Border(at, *border);
     }
-    Shading(layout.shading);
+    Shading(at, layout.shading);
   }
   void Piece(const titlefile::Piece& piece) {
     if (const auto* text = std::get_if<StyledText>(&piece)) {
-      out_.Unsigned(static_cast<std::uint64_t>(PieceTag::Text));
-      out_.Text(text->text);
-      out_.Unsigned(text->style);
-      out_.Unsigned(static_cast<std::uint64_t>(text->hotspot + 1));
+      RecordCursor at = out_.Record(4, text->text.size());
+      at.Unsigned(static_cast<std::uint64_t>(PieceTag::Text));
+      at.Text(text->text);
+      at.Unsigned(text->style);
+      at.Unsigned(static_cast<std::uint64_t>(text->hotspot + 1));
+      out_.Commit(at);
     } else if (std::holds_alternative<TabMark>(piece)) {
       out_.Unsigned(static_cast<std::uint64_t>(PieceTag::Tab));
     } else if (std::holds_alternative<LineBreakMark>(piece)) {
       out_.Unsigned(static_cast<std::uint64_t>(PieceTag::LineBreak));
     } else if (const auto* picture = std::get_if<PictureData>(&piece)) {
-      out_.Unsigned(static_cast<std::uint64_t>(PieceTag::Picture));
-      out_.Unsigned(static_cast<std::uint64_t>(picture->type));
-      out_.Signed(picture->width);
-      out_.Signed(picture->height);
-      out_.Unsigned(static_cast<std::uint64_t>(picture->hotspot + 1));
+      RecordCursor at = out_.Record(5);
+      at.Unsigned(static_cast<std::uint64_t>(PieceTag::Picture));
+      at.Unsigned(static_cast<std::uint64_t>(picture->type));
+      at.Signed(picture->width);
+      at.Signed(picture->height);
+      at.Unsigned(static_cast<std::uint64_t>(picture->hotspot + 1));
+      out_.Commit(at);
       out_.Bytes(picture->data);
     } else {
       const auto& window = std::get<EmbeddedWindow>(piece);
@@ -103,37 +117,60 @@ class Encoder {
       out_.Text(window.data);
     }
   }
+  // Paragraphs in a row mostly share one layout: its bytes are written once and then copied.
+  void LayoutOf(const ParagraphLayout& layout) {
+    if (previousLayout_ != nullptr && *previousLayout_ == layout) {
+      out_.Repeat(previousLayoutAt_, previousLayoutSize_);
+      return;
+    }
+    previousLayout_ = &layout;
+    previousLayoutAt_ = out_.size();
+    RecordCursor at = out_.Record(kLayoutValues + kTabValues * layout.tabs.size());
+    Layout(at, layout);
+    out_.Commit(at);
+    previousLayoutSize_ = out_.size() - previousLayoutAt_;
+  }
   void Paragraph(const TopicParagraph& paragraph) {
-    Layout(paragraph.layout);
-    out_.Unsigned(paragraph.markStyle);
-    out_.Unsigned(paragraph.pieces.size());
+    LayoutOf(paragraph.layout);
+    RecordCursor at = out_.Record(2);
+    at.Unsigned(paragraph.markStyle);
+    at.Unsigned(paragraph.pieces.size());
+    out_.Commit(at);
     for (const titlefile::Piece& piece : paragraph.pieces) Piece(piece);
   }
   void Table(const TopicTable& table) {
     out_.Unsigned(table.rows.size());
     for (const TopicRow& row : table.rows) {
-      out_.Signed(row.leftEdge);
-      out_.Signed(row.gapHalf);
-      out_.Signed(row.height);
-      out_.Unsigned(static_cast<std::uint64_t>(row.alignment));
-      out_.Unsigned(row.cells.size());
+      RecordCursor at = out_.Record(5);
+      at.Signed(row.leftEdge);
+      at.Signed(row.gapHalf);
+      at.Signed(row.height);
+      at.Unsigned(static_cast<std::uint64_t>(row.alignment));
+      at.Unsigned(row.cells.size());
+      out_.Commit(at);
       for (const TopicCell& cell : row.cells) {
-        out_.Signed(cell.rightEdge);
+        constexpr std::size_t kCellValues = 1 + 4 * kBorderValues + kShadingValues + 4;
+        RecordCursor values = out_.Record(kCellValues);
+        values.Signed(cell.rightEdge);
         for (const BorderSpec* border :
              {&cell.borderTop, &cell.borderLeft, &cell.borderBottom, &cell.borderRight}) {
-          Border(*border);
+          Border(values, *border);
         }
-        Shading(cell.shading);
-        out_.Unsigned(static_cast<std::uint64_t>(cell.verticalAlignment));
-        out_.Unsigned(static_cast<std::uint64_t>(cell.verticalMerge));
-        out_.Unsigned(static_cast<std::uint64_t>(cell.horizontalMerge));
-        out_.Unsigned(cell.paragraphs.size());
+        Shading(values, cell.shading);
+        values.Unsigned(static_cast<std::uint64_t>(cell.verticalAlignment));
+        values.Unsigned(static_cast<std::uint64_t>(cell.verticalMerge));
+        values.Unsigned(static_cast<std::uint64_t>(cell.horizontalMerge));
+        values.Unsigned(cell.paragraphs.size());
+        out_.Commit(values);
         for (const TopicParagraph& paragraph : cell.paragraphs) Paragraph(paragraph);
       }
     }
   }
 
   ByteWriter out_;
+  const ParagraphLayout* previousLayout_ = nullptr;  // in the region being encoded
+  std::size_t previousLayoutAt_ = 0;                 // where its bytes are in out_
+  std::size_t previousLayoutSize_ = 0;
 };
 
 class Decoder {
@@ -288,7 +325,14 @@ class Decoder {
 
 }  // namespace
 
-std::string EncodeRegion(const Region& region) { return Encoder().Region(region); }
+std::string EncodeRegion(const Region& region) {
+  // Room for a paragraph's layout and a few hundred bytes of text per block, so most regions
+  // are written without the buffer growing; past a megabyte it grows as it must.
+  constexpr std::size_t kBytesPerBlock = 256;
+  constexpr std::size_t kMostBytesReserved = std::size_t{1} << 20;
+  return Encoder(std::min(16 + kBytesPerBlock * region.blocks.size(), kMostBytesReserved))
+      .Region(region);
+}
 
 std::optional<Region> DecodeRegion(std::string_view bytes, std::uint32_t styleCount) {
   return Decoder(bytes, styleCount).Region();

@@ -1,5 +1,12 @@
 #include "region_builder.h"
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
 #include "platform/mediaview/format/context_hash.h"
 #include "platform/rtf/rtf.h"
 #include "problem_numbers.h"
@@ -51,52 +58,84 @@ void AppendText(std::vector<titlefile::Piece>& pieces, std::string_view text, st
       return;
     }
   }
-  pieces.push_back(titlefile::StyledText{std::string(text), style, hotspot});
+  pieces.emplace_back(titlefile::StyledText{std::string(text), style, hotspot});
+}
+
+// One step of the 64-bit multiplicative mix the style hashes are built from.
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
+  hash = (hash ^ value) * 0x9E3779B97F4A7C15ull;
+  return hash ^ (hash >> 29);
+}
+
+// Two 32-bit fields (signed ones by their bits) as one 64-bit value.
+std::uint64_t Pair(std::uint32_t low, std::uint32_t high) {
+  return low | (std::uint64_t{high} << 32);
+}
+
+std::uint64_t HashOf(const titlefile::CharStyle& style) {
+  std::uint64_t hash = std::hash<std::string_view>{}(style.fontName);
+  hash = Mix(hash, Pair(static_cast<std::uint32_t>(style.family), style.charset));
+  hash = Mix(hash, Pair(style.size, style.raise));
+  hash = Mix(hash, Pair(style.color, style.background));
+  return Mix(hash, static_cast<std::uint64_t>(style.underline) |
+                       static_cast<std::uint64_t>(style.strike) << 8 |
+                       static_cast<std::uint64_t>(style.vertical) << 16 |
+                       std::uint64_t{style.bold} << 24 | std::uint64_t{style.italic} << 25 |
+                       std::uint64_t{style.allCaps} << 26 | std::uint64_t{style.smallCaps} << 27);
 }
 
 }  // namespace
 
 std::uint32_t StyleTable::Intern(const titlefile::CharStyle& style) {
-  std::string key = style.fontName;
-  key += '\0';
-  const std::int32_t numbers[] = {static_cast<std::int32_t>(style.family),
-                                  style.charset,
-                                  style.size,
-                                  static_cast<std::int32_t>(style.color),
-                                  static_cast<std::int32_t>(style.background),
-                                  style.raise,
-                                  static_cast<std::int32_t>(style.underline),
-                                  static_cast<std::int32_t>(style.strike),
-                                  static_cast<std::int32_t>(style.vertical),
-                                  style.bold,
-                                  style.italic,
-                                  style.allCaps,
-                                  style.smallCaps};
-  key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
-  const auto [it, inserted] =
-      index_.emplace(std::move(key), static_cast<std::uint32_t>(styles_.size()));
-  if (inserted) styles_.push_back(style);
-  return it->second;
+  const std::uint64_t hash = HashOf(style);
+  for (auto [it, end] = index_.equal_range(hash); it != end; ++it) {
+    if (styles_[it->second] == style) return it->second;
+  }
+  const auto number = static_cast<std::uint32_t>(styles_.size());
+  styles_.push_back(style);
+  index_.emplace(hash, number);
+  return number;
 }
 
-titlefile::Rgb RegionBuilder::Color(std::int32_t index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= document_.colors.size())
-    return titlefile::kAutoColor;
-  const rtf::Color& color = document_.colors[static_cast<std::size_t>(index)];
-  if (color.automatic) return titlefile::kAutoColor;
-  return color.red | (static_cast<titlefile::Rgb>(color.green) << 8) |
-         (static_cast<titlefile::Rgb>(color.blue) << 16);
+// ---------------------------------------------------------------------------------------------
+// DocumentConverter
+
+// The table relies on equal formats having equal bytes.
+static_assert(std::has_unique_object_representations_v<rtf::CharFormat>);
+
+std::size_t DocumentConverter::FormatTable::SlotOf(const rtf::CharFormat& format) const {
+  std::uint64_t words[4];
+  static_assert(sizeof words == sizeof(rtf::CharFormat));
+  std::memcpy(words, &format, sizeof words);
+  // Each word times its own odd constant, folded: few instructions, as this runs once per run.
+  const std::uint64_t hash = words[0] * 0x9E3779B97F4A7C15ull ^ words[1] * 0xC2B2AE3D27D4EB4Full ^
+                             words[2] * 0x165667B19E3779F9ull ^ words[3] * 0xD6E8FEB86659FD93ull;
+  return (hash ^ (hash >> 32)) & (slots_.size() - 1);
 }
 
-titlefile::BorderSpec RegionBuilder::Border(const rtf::Border& border) const {
-  return {border.style, border.width, Color(border.color), border.space};
+std::uint32_t* DocumentConverter::FormatTable::Find(const rtf::CharFormat& format) {
+  for (std::size_t i = SlotOf(format);; i = (i + 1) & (slots_.size() - 1)) {
+    Slot& slot = slots_[i];
+    if (slot.style == kEmpty) return nullptr;
+    if (std::memcmp(&slot.format, &format, sizeof format) == 0) return &slot.style;
+  }
 }
 
-titlefile::ShadingSpec RegionBuilder::Shading(const rtf::Shading& shading) const {
-  return {shading.percent, Color(shading.foreground), Color(shading.background)};
+void DocumentConverter::FormatTable::Add(const rtf::CharFormat& format, std::uint32_t style) {
+  if (2 * (used_ + 1) > slots_.size()) {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(2 * slots_.size()));
+    used_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.style != kEmpty) Add(slot.format, slot.style);
+    }
+  }
+  std::size_t i = SlotOf(format);
+  while (slots_[i].style != kEmpty) i = (i + 1) & (slots_.size() - 1);
+  slots_[i] = {format, style};
+  ++used_;
 }
 
-std::uint32_t RegionBuilder::Style(const rtf::CharFormat& format) {
+titlefile::CharStyle DocumentConverter::Resolve(const rtf::CharFormat& format) const {
   titlefile::CharStyle style;
   std::int32_t font = format.font >= 0 ? format.font : document_.defaultFont;
   if (font >= 0 && static_cast<std::size_t>(font) < document_.fonts.size()) {
@@ -116,24 +155,27 @@ std::uint32_t RegionBuilder::Style(const rtf::CharFormat& format) {
   style.italic = format.italic;
   style.allCaps = format.allCaps;
   style.smallCaps = format.smallCaps;
-  return styles_.Intern(style);
+  return style;
 }
 
-titlefile::TopicParagraph RegionBuilder::Convert(const rtf::Paragraph& paragraph) {
-  titlefile::TopicParagraph out;
-  const rtf::ParagraphFormat& f = paragraph.format;
-  out.layout = {f.alignment,           f.leftIndent,          f.rightIndent,
-                f.firstLineIndent,     f.spaceBefore,         f.spaceAfter,
-                f.lineSpacing,         f.lineSpacingMultiple, f.tabs,
-                Border(f.borderTop),   Border(f.borderLeft),  Border(f.borderBottom),
-                Border(f.borderRight), Shading(f.shading)};
-  out.markStyle = Style(paragraph.markFormat);
+std::uint32_t DocumentConverter::Style(const rtf::CharFormat& format) {
+  if (const std::uint32_t* known = styleOfFormat_.Find(format)) return *known;
+  const std::uint32_t number = styles_.Intern(Resolve(format));
+  styleOfFormat_.Add(format, number);
+  return number;
+}
 
-  // Which inline belongs to which hotspot, and which inlines are hotspot targets.
+// ---------------------------------------------------------------------------------------------
+// RegionBuilder
+
+bool RegionBuilder::MarkHotspots(const rtf::Paragraph& paragraph,
+                                 DocumentConverter::ParagraphScratch& scratch) {
+  const std::vector<rtf::Hotspot> hotspots = rtf::FindHotspots(paragraph, converter_.document());
+  if (hotspots.empty()) return false;
   const std::size_t count = paragraph.inlines.size();
-  std::vector<std::int32_t> hotspotOf(count, kNoHotspot);
-  std::vector<bool> target(count, false);
-  for (const rtf::Hotspot& found : rtf::FindHotspots(paragraph, document_)) {
+  scratch.hotspotOf.assign(count, kNoHotspot);
+  scratch.isTarget.assign(count, 0);
+  for (const rtf::Hotspot& found : hotspots) {
     if (found.kind == rtf::HotspotKind::Link) continue;  // web links have no place in a title
     titlefile::Hotspot hotspot;
     if (found.kind == rtf::HotspotKind::Command) {
@@ -156,27 +198,57 @@ titlefile::TopicParagraph RegionBuilder::Convert(const rtf::Paragraph& paragraph
     const auto index = static_cast<std::int32_t>(region_.hotspots.size());
     region_.hotspots.push_back(std::move(hotspot));
     for (std::size_t i = found.labelBegin; i < found.labelEnd && i < count; ++i)
-      hotspotOf[i] = index;
-    for (std::size_t i = found.labelEnd; i < found.end && i < count; ++i) target[i] = true;
+      scratch.hotspotOf[i] = index;
+    for (std::size_t i = found.labelEnd; i < found.end && i < count; ++i) scratch.isTarget[i] = 1;
   }
+  return true;
+}
+
+void RegionBuilder::Convert(const rtf::Paragraph& paragraph, titlefile::TopicParagraph& out) {
+  const rtf::ParagraphFormat& f = paragraph.format;
+  const DocumentConverter& c = converter_;
+  out.layout = {f.alignment,
+                f.leftIndent,
+                f.rightIndent,
+                f.firstLineIndent,
+                f.spaceBefore,
+                f.spaceAfter,
+                f.lineSpacing,
+                f.lineSpacingMultiple,
+                f.tabs,
+                c.Border(f.borderTop),
+                c.Border(f.borderLeft),
+                c.Border(f.borderBottom),
+                c.Border(f.borderRight),
+                c.Shading(f.shading)};
+  out.markStyle = converter_.Style(paragraph.markFormat);
+
+  DocumentConverter::ParagraphScratch& scratch = converter_.scratch();
+  const bool hasHotspots = MarkHotspots(paragraph, scratch);
 
   // Embedded-window references by the run that holds them, in order.
-  std::vector<rtf::InlineReference> windows;
-  for (const rtf::InlineReference& reference : rtf::FindInlineReferences(paragraph)) {
-    if (reference.kind == rtf::ReferenceKind::EmbeddedWindow) windows.push_back(reference);
+  std::vector<rtf::InlineReference>& windows = scratch.windows;
+  windows.clear();
+  for (rtf::InlineReference& reference : rtf::FindInlineReferences(paragraph)) {
+    if (reference.kind == rtf::ReferenceKind::EmbeddedWindow)
+      windows.push_back(std::move(reference));
   }
   std::size_t nextWindow = 0;
 
+  // At most one piece per inline, and two more for each window that cuts a run.
+  const std::size_t count = paragraph.inlines.size();
+  out.pieces.reserve(count + 2 * windows.size());
   for (std::size_t i = 0; i < count; ++i) {
-    if (target[i]) continue;
+    if (hasHotspots && scratch.isTarget[i]) continue;
+    const std::int32_t hotspot = hasHotspots ? scratch.hotspotOf[i] : kNoHotspot;
     const rtf::Inline& piece = paragraph.inlines[i];
     if (const auto* run = std::get_if<rtf::TextRun>(&piece)) {
       if (run->format.hidden) continue;
-      const std::uint32_t style = Style(run->format);
+      const std::uint32_t style = converter_.Style(run->format);
       std::size_t done = 0;
       for (; nextWindow < windows.size() && windows[nextWindow].inlineIndex == i; ++nextWindow) {
         const rtf::InlineReference& reference = windows[nextWindow];
-        const auto window = ParseWindow(reference);
+        auto window = ParseWindow(reference);
         if (!window) {
           topic_.notes.push_back(
               {problem::kBadEmbeddedWindow, "embedded window {" + reference.argument +
@@ -184,16 +256,16 @@ titlefile::TopicParagraph RegionBuilder::Convert(const rtf::Paragraph& paragraph
           continue;
         }
         AppendText(out.pieces, std::string_view(run->text).substr(done, reference.offset - done),
-                   style, hotspotOf[i]);
-        out.pieces.push_back(*window);
+                   style, hotspot);
+        out.pieces.push_back(std::move(*window));
         done = reference.offset + reference.length;
       }
       AppendText(out.pieces, std::string_view(run->text).substr(std::min(done, run->text.size())),
-                 style, hotspotOf[i]);
+                 style, hotspot);
     } else if (std::holds_alternative<rtf::Tab>(piece)) {
-      out.pieces.push_back(titlefile::TabMark{});
+      out.pieces.emplace_back(titlefile::TabMark{});
     } else if (std::holds_alternative<rtf::LineBreak>(piece)) {
-      out.pieces.push_back(titlefile::LineBreakMark{});
+      out.pieces.emplace_back(titlefile::LineBreakMark{});
     } else if (const auto* picture = std::get_if<rtf::Picture>(&piece)) {
       titlefile::PictureData data;
       data.type = picture->type;
@@ -203,21 +275,23 @@ titlefile::TopicParagraph RegionBuilder::Convert(const rtf::Paragraph& paragraph
       data.data =
           picture->type == rtf::PictureType::Dib ? rtf::BmpFileFromDib(*picture) : picture->data;
       if (data.data.empty()) data.data = picture->data;
-      data.hotspot = hotspotOf[i];
-      out.pieces.push_back(std::move(data));
+      data.hotspot = hotspot;
+      out.pieces.emplace_back(std::move(data));
     }
   }
-  return out;
 }
 
 void RegionBuilder::AddParagraph(const rtf::Paragraph& paragraph) {
-  region_.blocks.emplace_back(Convert(paragraph));
+  Convert(paragraph, std::get<titlefile::TopicParagraph>(region_.blocks.emplace_back(
+                         std::in_place_type<titlefile::TopicParagraph>)));
 }
 
 void RegionBuilder::AddTable(const rtf::Table& table) {
   titlefile::TopicTable out;
+  out.rows.reserve(table.rows.size());
   for (const rtf::TableRow& row : table.rows) {
     titlefile::TopicRow& outRow = out.rows.emplace_back();
+    outRow.cells.reserve(row.cells.size());
     outRow.leftEdge = row.format.leftEdge;
     outRow.gapHalf = row.format.gapHalf;
     outRow.height = row.format.height;
@@ -226,16 +300,17 @@ void RegionBuilder::AddTable(const rtf::Table& table) {
       titlefile::TopicCell& outCell = outRow.cells.emplace_back();
       const rtf::CellFormat& f = cell.format;
       outCell.rightEdge = f.rightEdge;
-      outCell.borderTop = Border(f.borderTop);
-      outCell.borderLeft = Border(f.borderLeft);
-      outCell.borderBottom = Border(f.borderBottom);
-      outCell.borderRight = Border(f.borderRight);
-      outCell.shading = Shading(f.shading);
+      outCell.borderTop = converter_.Border(f.borderTop);
+      outCell.borderLeft = converter_.Border(f.borderLeft);
+      outCell.borderBottom = converter_.Border(f.borderBottom);
+      outCell.borderRight = converter_.Border(f.borderRight);
+      outCell.shading = converter_.Shading(f.shading);
       outCell.verticalAlignment = f.verticalAlignment;
       outCell.verticalMerge = f.verticalMerge;
       outCell.horizontalMerge = f.horizontalMerge;
+      outCell.paragraphs.reserve(cell.paragraphs.size());
       for (const rtf::Paragraph& paragraph : cell.paragraphs) {
-        outCell.paragraphs.push_back(Convert(paragraph));
+        Convert(paragraph, outCell.paragraphs.emplace_back());
       }
     }
   }

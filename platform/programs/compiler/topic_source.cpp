@@ -1,6 +1,10 @@
 #include "topic_source.h"
 
+#include <algorithm>
+#include <deque>
 #include <optional>
+#include <span>
+#include <variant>
 
 #include "platform/rtf/rtf.h"
 #include "problem_numbers.h"
@@ -46,24 +50,26 @@ std::string_view StripLead(std::string_view text, std::string_view prefix) {
   return text;
 }
 
+// The footnote that a FootnoteRef names; null for other inlines and for dangling references.
+const rtf::Footnote* FootnoteOf(const rtf::Inline& piece, const rtf::Document& document) {
+  const auto* ref = std::get_if<rtf::FootnoteRef>(&piece);
+  if (!ref || ref->footnote < 0 ||
+      static_cast<std::size_t>(ref->footnote) >= document.footnotes.size()) {
+    return nullptr;
+  }
+  return &document.footnotes[static_cast<std::size_t>(ref->footnote)];
+}
+
 class TopicAssembler {
  public:
   TopicAssembler(const rtf::Document& document, const std::vector<std::string>& tags)
       : document_(document), tags_(tags) {}
 
-  // Reads the footnotes of a paragraph into the topic; true when the paragraph held one.
-  bool TakeFootnotes(const rtf::Paragraph& paragraph, SourceTopic& topic) {
-    bool any = false;
+  // Reads the footnotes of a paragraph into the topic.
+  void TakeFootnotes(const rtf::Paragraph& paragraph, SourceTopic& topic) {
     for (const rtf::Inline& piece : paragraph.inlines) {
-      const auto* ref = std::get_if<rtf::FootnoteRef>(&piece);
-      if (!ref || ref->footnote < 0 ||
-          static_cast<std::size_t>(ref->footnote) >= document_.footnotes.size()) {
-        continue;
-      }
-      any = true;
-      Footnote(document_.footnotes[static_cast<std::size_t>(ref->footnote)], topic);
+      if (const rtf::Footnote* footnote = FootnoteOf(piece, document_)) Footnote(*footnote, topic);
     }
-    return any;
   }
 
  private:
@@ -145,44 +151,68 @@ bool HoldsOnlyBlanksAndFootnotes(const rtf::Paragraph& paragraph) {
   return true;
 }
 
-class Splitter {
+// A paragraph that only carries property footnotes (and blanks) is no part of a region.
+bool HoldsPropertiesOnly(const rtf::Paragraph& paragraph, const rtf::Document& document) {
+  const auto& inlines = paragraph.inlines;
+  const bool hasFootnote =
+      std::any_of(inlines.begin(), inlines.end(),
+                  [&](const rtf::Inline& piece) { return FootnoteOf(piece, document) != nullptr; });
+  return hasFootnote && HoldsOnlyBlanksAndFootnotes(paragraph);
+}
+
+// A block of a topic: a paragraph or table of the document where it stands, or a part of a
+// paragraph that a \page cuts.
+using BlockRef = std::variant<const rtf::Paragraph*, const rtf::Table*>;
+
+// The document's blocks cut into topics at \page. Only the parts of a paragraph that holds a
+// \page are copies (owned here); everything else is referred to in the document.
+class TopicSplit {
  public:
-  explicit Splitter(const rtf::Document& document) {
-    topics_.emplace_back();
+  explicit TopicSplit(const rtf::Document& document) {
+    blocks_.reserve(document.blocks.size());
+    starts_.push_back(0);
     for (const rtf::Block& block : document.blocks) {
       if (const auto* paragraph = std::get_if<rtf::Paragraph>(&block)) {
         Paragraph(*paragraph);
-      } else if (std::holds_alternative<rtf::Table>(block)) {
-        topics_.back().push_back(block);
+      } else if (const auto* table = std::get_if<rtf::Table>(&block)) {
+        blocks_.emplace_back(table);
       }
     }
+    starts_.push_back(blocks_.size());
   }
-  std::vector<std::vector<rtf::Block>>& topics() { return topics_; }
+
+  std::size_t topicCount() const { return starts_.size() - 1; }
+  std::span<const BlockRef> Topic(std::size_t i) const {
+    return std::span<const BlockRef>(blocks_).subspan(starts_[i], starts_[i + 1] - starts_[i]);
+  }
 
  private:
+  // A lambda rather than a function, so the searches below inline it.
+  static constexpr auto IsPageBreak = [](const rtf::Inline& piece) {
+    return std::holds_alternative<rtf::PageBreak>(piece);
+  };
+
   void Paragraph(const rtf::Paragraph& paragraph) {
-    bool hasBreak = false;
-    for (const rtf::Inline& piece : paragraph.inlines) {
-      if (std::holds_alternative<rtf::PageBreak>(piece)) hasBreak = true;
-    }
-    if (!hasBreak) {
-      topics_.back().push_back(paragraph);
+    const auto& inlines = paragraph.inlines;
+    if (std::none_of(inlines.begin(), inlines.end(), IsPageBreak)) {
+      blocks_.emplace_back(&paragraph);
       return;
     }
-    rtf::Paragraph part{paragraph.format, {}, paragraph.markFormat};
-    for (const rtf::Inline& piece : paragraph.inlines) {
-      if (!std::holds_alternative<rtf::PageBreak>(piece)) {
-        part.inlines.push_back(piece);
-        continue;
+    for (auto from = inlines.begin();;) {
+      const auto to = std::find_if(from, inlines.end(), IsPageBreak);
+      if (from != to) {
+        parts_.push_back(rtf::Paragraph{paragraph.format, {from, to}, paragraph.markFormat});
+        blocks_.emplace_back(&parts_.back());
       }
-      if (!part.inlines.empty()) topics_.back().push_back(part);
-      part.inlines.clear();
-      topics_.emplace_back();
+      if (to == inlines.end()) break;
+      starts_.push_back(blocks_.size());  // the \page begins the next topic
+      from = to + 1;
     }
-    if (!part.inlines.empty()) topics_.back().push_back(std::move(part));
   }
 
-  std::vector<std::vector<rtf::Block>> topics_;
+  std::deque<rtf::Paragraph> parts_;  // a deque: the blocks point into it as it grows
+  std::vector<BlockRef> blocks_;
+  std::vector<std::size_t> starts_;  // where each topic's blocks begin, and the end
 };
 
 bool IsBlankParagraphOnly(const titlefile::Region& region) {
@@ -197,28 +227,54 @@ bool IsBlankParagraphOnly(const titlefile::Region& region) {
   return true;
 }
 
+enum class Place : std::uint8_t { Dropped, NonScrolling, Scrolling };
+
+// Where each block of a topic goes: the leading \keepn paragraphs make the non-scrolling region,
+// the rest scrolls, and paragraphs of property footnotes only are dropped.
+void Places(std::span<const BlockRef> blocks, const rtf::Document& document,
+            std::vector<Place>& places) {
+  places.clear();
+  bool nonScrolling = true;
+  for (const BlockRef& block : blocks) {
+    const auto* paragraph = std::get_if<const rtf::Paragraph*>(&block);
+    if (paragraph && HoldsPropertiesOnly(**paragraph, document)) {
+      places.push_back(Place::Dropped);
+      continue;
+    }
+    if (!paragraph || !(*paragraph)->format.keepWithNext) nonScrolling = false;
+    places.push_back(nonScrolling ? Place::NonScrolling : Place::Scrolling);
+  }
+}
+
 }  // namespace
 
 std::vector<SourceTopic> CompileTopics(const rtf::Document& document,
                                        const std::vector<std::string>& keywordTags,
                                        StyleTable& styles) {
-  std::vector<SourceTopic> topics;
-  Splitter splitter(document);
+  const TopicSplit split(document);
   TopicAssembler assembler(document, keywordTags);
-  for (std::vector<rtf::Block>& blocks : splitter.topics()) {
+  DocumentConverter converter(document, styles);
+  std::vector<SourceTopic> topics;
+  topics.reserve(split.topicCount());
+  std::vector<Place> places;
+  for (std::size_t t = 0; t < split.topicCount(); ++t) {
+    const std::span<const BlockRef> blocks = split.Topic(t);
+    Places(blocks, document, places);
     SourceTopic topic;
-    RegionBuilder nonScrolling(document, styles, topic);
-    RegionBuilder scrolling(document, styles, topic);
-    bool inNonScrolling = true;
-    for (const rtf::Block& block : blocks) {
-      if (const auto* paragraph = std::get_if<rtf::Paragraph>(&block)) {
-        const bool hadFootnotes = assembler.TakeFootnotes(*paragraph, topic);
-        if (hadFootnotes && HoldsOnlyBlanksAndFootnotes(*paragraph)) continue;
-        if (!paragraph->format.keepWithNext) inNonScrolling = false;
-        (inNonScrolling ? nonScrolling : scrolling).AddParagraph(*paragraph);
-      } else if (const auto* table = std::get_if<rtf::Table>(&block)) {
-        inNonScrolling = false;
-        scrolling.AddTable(*table);
+    RegionBuilder nonScrolling(
+        converter, topic,
+        static_cast<std::size_t>(std::count(places.begin(), places.end(), Place::NonScrolling)));
+    RegionBuilder scrolling(
+        converter, topic,
+        static_cast<std::size_t>(std::count(places.begin(), places.end(), Place::Scrolling)));
+    // Footnotes are read and blocks converted in block order, as notes and styles come from both.
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      if (const auto* paragraph = std::get_if<const rtf::Paragraph*>(&blocks[i])) {
+        assembler.TakeFootnotes(**paragraph, topic);
+        if (places[i] == Place::Dropped) continue;
+        (places[i] == Place::NonScrolling ? nonScrolling : scrolling).AddParagraph(**paragraph);
+      } else {
+        scrolling.AddTable(*std::get<const rtf::Table*>(blocks[i]));
       }
     }
     topic.nonScrolling = nonScrolling.Take();

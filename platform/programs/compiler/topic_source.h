@@ -14,14 +14,16 @@
 
 namespace compiler {
 
-// The title-wide character-style table: equal styles share one index.
+// The title-wide character-style table: equal styles share one index, numbered in the order they
+// are first interned.
 class StyleTable {
  public:
   std::uint32_t Intern(const titlefile::CharStyle& style);
   const std::vector<titlefile::CharStyle>& styles() const { return styles_; }
 
  private:
-  std::unordered_map<std::string, std::uint32_t> index_;
+  // Style numbers by a hash of the style's fields; styles with equal hashes are compared.
+  std::unordered_multimap<std::uint64_t, std::uint32_t> index_;
   std::vector<titlefile::CharStyle> styles_;
 };
 

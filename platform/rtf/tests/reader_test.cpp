@@ -56,6 +56,27 @@ INSTANTIATE_TEST_SUITE_P(
         // \bin data in a skipped destination may hold braces.
         InlineCase{"{\\*\\objdata \\bin3 }}}}after", R"("after")"}));
 
+// Text is scanned many bytes at a time; a byte that ends a stretch of text must be seen at
+// whatever position of a block it falls.
+TEST(ReaderText, EveryByteThatEndsATextStretchIsSeenWhereverItFalls) {
+  struct Case {
+    const char* special;
+    const char* text;  // what it reads as
+  };
+  const Case cases[] = {
+      {"\\b ", ""},         {"{\\i y}", "y"}, {"\t", "\t"},         {"\x7F", ""},
+      {"\x01", ""},         {"\n", ""},       {"\xE9", "\xC3\xA9"},  // code page 1252
+      {"\\'e9", "\xC3\xA9"}};
+  for (const Case& c : cases) {
+    for (std::size_t offset = 0; offset < 40; ++offset) {
+      const std::string before(offset, 'a');
+      const Document document = ReadOk(InDocument(before + c.special + "zz"));
+      EXPECT_EQ(PlainText(document), before + c.text + "zz\n")
+          << "special " << ::testing::PrintToString(c.special) << " after " << offset;
+    }
+  }
+}
+
 struct FormatCase {
   const char* body;
   const char* format;  // DescribeFormat of the first paragraph

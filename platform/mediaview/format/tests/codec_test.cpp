@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "byte_codec.h"
 #include "postings.h"
 #include "record_codec.h"
 #include "region_codec.h"
@@ -31,6 +32,55 @@ TEST(RegionCodec, RejectsEveryTruncationAndBadIndexes) {
   paragraph.pieces = {StyledText{"x", 0, 5}};  // names no hotspot
   badHotspot.blocks.emplace_back(paragraph);
   EXPECT_FALSE(DecodeRegion(EncodeRegion(badHotspot), 1));
+}
+
+// A paragraph with the layout of the one before it repeats that layout's bytes, also when the
+// buffer has grown in between; a different layout in between must not be repeated.
+TEST(RegionCodec, RoundTripsLayoutsRepeatedAndInterleaved) {
+  ParagraphLayout indented;
+  indented.leftIndent = 720;
+  indented.tabs = {{1440, rtf::TabKind::Right, rtf::TabLeader::Dots}};
+  const ParagraphLayout layouts[] = {ParagraphLayout{}, ParagraphLayout{}, indented,
+                                     ParagraphLayout{}, indented,          indented};
+  Region region;
+  for (int i = 0; i < 300; ++i) {
+    TopicParagraph paragraph;
+    paragraph.layout = layouts[i % 6];
+    paragraph.pieces = {StyledText{std::string(1 + (i * 37) % 700, 'x'), 0, kNoHotspot}};
+    region.blocks.emplace_back(paragraph);
+  }
+  const auto decoded = DecodeRegion(EncodeRegion(region), 1);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(*decoded, region);
+}
+
+TEST(ByteCodec, VarintsRoundTripAtEveryLengthBoundary) {
+  std::vector<std::uint64_t> values = {0, UINT64_MAX};
+  for (int bits = 7; bits < 64; bits += 7) {
+    const std::uint64_t limit = std::uint64_t{1} << bits;
+    values.insert(values.end(), {limit - 1, limit});
+  }
+  ByteWriter writer(1);  // grows while it writes
+  std::string appended;
+  for (std::uint64_t value : values) {
+    writer.Unsigned(value);
+    RecordCursor cursor = writer.Record(1);
+    cursor.Unsigned(value);
+    writer.Commit(cursor);
+    writer.Signed(static_cast<std::int64_t>(value));
+    AppendUnsignedVarint(appended, value);
+  }
+  const std::string bytes = writer.Take();
+  ByteReader reader(bytes);
+  ByteReader appendedReader(appended);
+  for (std::uint64_t value : values) {
+    EXPECT_EQ(reader.Unsigned(), value);
+    EXPECT_EQ(reader.Unsigned(), value) << "through a cursor";
+    EXPECT_EQ(reader.Signed(), static_cast<std::int64_t>(value));
+    EXPECT_EQ(appendedReader.Unsigned(), value);
+  }
+  EXPECT_TRUE(reader.ok() && reader.AtEnd());
+  EXPECT_TRUE(appendedReader.ok() && appendedReader.AtEnd());
 }
 
 TEST(PostingsCodec, RoundTripsAndRejectsUnsoundLists) {

@@ -65,6 +65,82 @@ TEST(CompileTopics, SplitsTopicsAtPageBreaksAndRegionsAtKeepn) {
   EXPECT_TRUE(topics[2].scrolling.empty());
 }
 
+TEST(CompileTopics, APageBreakInsideAParagraphCutsItsTextBetweenTopics) {
+  const auto topics =
+      Compile("\\pard #{\\footnote # one}First\\page #{\\footnote # two}Second\\page Third\\par");
+  ASSERT_EQ(topics.size(), 3u);
+  EXPECT_EQ(topics[0].contexts, std::vector<std::string>{"one"});
+  EXPECT_EQ(topics[1].contexts, std::vector<std::string>{"two"});
+  EXPECT_TRUE(topics[2].contexts.empty());
+  EXPECT_EQ(titlefile::PlainText(topics[0].scrolling), "First\n");
+  EXPECT_EQ(titlefile::PlainText(topics[1].scrolling), "Second\n");
+  EXPECT_EQ(titlefile::PlainText(topics[2].scrolling), "Third\n");
+}
+
+// Each run's format is resolved once per document and remembered; many formats, and formats
+// that resolve to one style, must still give every run the style of its own format.
+TEST(CompileTopics, EveryRunGetsTheStyleOfItsFormat) {
+  constexpr int kSizes = 40;  // formats enough to make the remembered ones outgrow their room
+  std::string body = "\\pard #{\\footnote # t}";
+  for (int i = 0; i < kSizes; ++i) {
+    const std::string size = "\\fs" + std::to_string(2 + 2 * i);
+    body += "{\\cs1" + size + " c}{\\b" + size + " b}{" + size + " s}";
+  }
+  StyleTable styles;
+  const rtf::ReadResult read =
+      rtf::Read("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\*\\cs1 Char;}}" +
+                body + "\\par}");
+  ASSERT_TRUE(read.ok());
+  const auto topics = CompileTopics(*read.document, {"K"}, styles);
+  ASSERT_EQ(topics.size(), 1u);
+  const auto& pieces = std::get<titlefile::TopicParagraph>(topics[0].scrolling.blocks[0]).pieces;
+  ASSERT_EQ(pieces.size(), 3u * kSizes);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const auto& run = std::get<titlefile::StyledText>(pieces[i]);
+    const titlefile::CharStyle& style = styles.styles().at(run.style);
+    EXPECT_EQ(style.size, 2 + 2 * static_cast<int>(i / 3)) << run.text << " " << i;
+    EXPECT_EQ(style.bold, i % 3 == 1) << run.text << " " << i;
+    EXPECT_EQ(style.fontName, "Arial") << run.text << " " << i;
+    // A character style changes nothing the title shows: "c" and "s" share one style.
+    if (i % 3 == 2) {
+      EXPECT_EQ(run.style, std::get<titlefile::StyledText>(pieces[i - 2]).style) << i;
+    }
+  }
+}
+
+TEST(StyleTable, EqualStylesShareANumberAndEveryFieldTellsStylesApart) {
+  const titlefile::CharStyle base;
+  std::vector<titlefile::CharStyle> variants(13, base);
+  variants[0].fontName = "Arial";
+  variants[1].family = rtf::FontFamily::Swiss;
+  variants[2].charset = 204;
+  variants[3].size = 20;
+  variants[4].color = 0xFF;
+  variants[5].background = 0xFF00;
+  variants[6].raise = 6;
+  variants[7].underline = rtf::Underline::Double;
+  variants[8].strike = rtf::Strike::Single;
+  variants[9].vertical = rtf::VerticalPosition::Superscript;
+  variants[10].bold = true;
+  variants[11].italic = true;
+  variants[12].allCaps = true;
+  titlefile::CharStyle smallCaps = base;
+  smallCaps.smallCaps = true;
+  variants.push_back(smallCaps);
+
+  StyleTable table;
+  EXPECT_EQ(table.Intern(base), 0u);
+  for (std::size_t i = 0; i < variants.size(); ++i) {
+    EXPECT_EQ(table.Intern(variants[i]), i + 1) << "variant " << i;
+  }
+  for (std::size_t i = 0; i < variants.size(); ++i) {
+    EXPECT_EQ(table.Intern(variants[i]), i + 1) << "variant " << i << " again";
+  }
+  EXPECT_EQ(table.Intern(base), 0u);
+  ASSERT_EQ(table.styles().size(), variants.size() + 1);
+  EXPECT_EQ(table.styles().back(), smallCaps);
+}
+
 TEST(CompileTopics, TurnsHiddenTargetsIntoHotspots) {
   struct Case {
     const char* rtf;
