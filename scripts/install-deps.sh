@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb fonts-dejavu-core
+  xvfb fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

@@ -173,7 +173,8 @@ TEST_F(DisplayTest, EmbeddedWindowsAreBoxesAndImageWindowsShowTheirBaggagePictur
 }
 
 // The reference images were rendered by mvrender and checked by eye; a layout change that moves
-// text shows up here. Fonts are DejaVu (fonts-dejavu-core), so the pictures are reproducible.
+// text shows up here. Fonts are DejaVu alone (tests/data/fonts.conf), so the pictures are
+// reproducible whatever else the machine has installed.
 TEST_F(DisplayTest, RenderedTopicsMatchTheirReferenceImages) {
   const std::string title = mvtest::FixtureTitlePath();
   for (const char* topic : {"home", "details", "office"}) {

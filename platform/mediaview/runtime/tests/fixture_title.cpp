@@ -15,6 +15,8 @@ void EnsureApplication() {
   static char name[] = "mediaview_tests";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Before the first font is looked up; mvrender, started from here, inherits it.
+  qputenv("FONTCONFIG_FILE", RUNTIME_TEST_DATA "/fonts.conf");
   static QApplication app(argc, argv);
   QFont font("DejaVu Sans");
   font.setPixelSize(13);
