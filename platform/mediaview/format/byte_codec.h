@@ -28,6 +28,20 @@ inline std::size_t WriteUnsignedVarint(char* at, std::uint64_t value) {
   return length;
 }
 
+// The same, for writers that walk a raw buffer: returns the end of what it wrote.
+inline char* PutVarint(char* out, std::uint64_t value) {
+  return out + WriteUnsignedVarint(out, value);
+}
+
+inline std::size_t VarintLength(std::uint64_t value) {
+  std::size_t length = 1;
+  while (value >= 0x80) {
+    value >>= 7;
+    ++length;
+  }
+  return length;
+}
+
 // Appends the value as an unsigned LEB128 varint.
 inline void AppendUnsignedVarint(std::string& out, std::uint64_t value) {
   if (value < 0x80) {

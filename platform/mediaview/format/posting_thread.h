@@ -1,83 +1,76 @@
-// A posting accumulator on a thread of its own (private to this folder): the writer pushes each
-// topic's term batch to every shard's thread and goes on; Close waits for the queue to drain.
+// The posting threads of a title writer (private to this folder). Each thread owns one hash
+// shard of the terms: it files every topic's batch from the shared feed into its accumulator,
+// and once the feed is closed merges its own runs, on its own thread, into a bounded stream.
+// The writer's thread only interleaves the shards' sorted streams into the term blocks:
+//
+//   writer --feed--> shard 0: file, write runs | merge runs --stream--+
+//                --> shard 1: ...              | ...        --stream--+--> interleave -> blocks
+//                --> shard 2: ...              | ...        --stream--+
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <thread>
-#include <utility>
+#include <vector>
 
 #include "posting_accumulator.h"
-#include "topic_indexer.h"
+#include "term_batch_feed.h"
+#include "term_blocks.h"
+#include "term_stream.h"
 
 namespace titlefile {
 
-// Files term batches into one accumulator (one hash shard of the terms) on its own thread; at
-// most kQueued batches wait. Closing writes the accumulator's last run.
 class PostingThread {
  public:
-  PostingThread(std::size_t budget, std::uint32_t shard, std::uint32_t shards)
-      : postings_(budget, shard, shards), thread_([this] { Run(); }) {}
-  ~PostingThread() { Close(); }
+  PostingThread(TermBatchFeed& feed, std::uint32_t shard, std::uint32_t shards,
+                std::size_t budget);
+  // Cancels the stream (a writer that gives up does not wait for the merge) and joins.
+  ~PostingThread();
+  PostingThread(const PostingThread&) = delete;
+  PostingThread& operator=(const PostingThread&) = delete;
 
-  void Push(std::uint32_t topic, std::shared_ptr<const TermBatch> batch) {
-    std::unique_lock lock(mutex_);
-    space_.wait(lock, [&] { return queue_.size() < kQueued; });
-    queue_.emplace_back(topic, std::move(batch));
-    const bool wake = queue_.size() == kWakeBatch;
-    lock.unlock();
-    if (wake) work_.notify_one();
-  }
-  // Waits until every batch is filed and the last run written; true when all went well.
-  bool Close() {
-    {
-      std::lock_guard lock(mutex_);
-      closing_ = true;
-    }
-    work_.notify_one();
-    if (thread_.joinable()) thread_.join();
-    return !failed_;
-  }
+  TermStream& stream() { return stream_; }
   bool failed() const { return failed_; }
-  PostingAccumulator& postings() { return postings_; }
+  // Waits for the thread to end; then runCount() is final.
+  void Join();
+  std::size_t runCount() const { return postings_.runCount(); }
 
  private:
-  static constexpr std::size_t kQueued = 64;
-  // The thread is woken for batches of this many topics, and takes all that wait at once: a
-  // wake-up per topic costs more than filing it.
-  static constexpr std::size_t kWakeBatch = 16;
+  void Run();
 
-  void Run() {
-    std::deque<std::pair<std::uint32_t, std::shared_ptr<const TermBatch>>> taken;
-    for (;;) {
-      std::unique_lock lock(mutex_);
-      work_.wait(lock, [&] { return closing_ || queue_.size() >= kWakeBatch; });
-      if (queue_.empty()) {
-        if (!failed_ && !postings_.Flush()) failed_ = true;
-        return;
-      }
-      taken.swap(queue_);
-      lock.unlock();
-      space_.notify_one();
-      for (auto& [topic, batch] : taken) {
-        if (!failed_ && !postings_.AddTopic(topic, *batch)) failed_ = true;
-      }
-      taken.clear();
-    }
-  }
-
+  TermBatchFeed& feed_;
+  std::uint32_t shard_;
   PostingAccumulator postings_;
-  std::mutex mutex_;
-  std::condition_variable work_;
-  std::condition_variable space_;
-  std::deque<std::pair<std::uint32_t, std::shared_ptr<const TermBatch>>> queue_;
-  bool closing_ = false;
+  TermStream stream_;
   std::atomic<bool> failed_{false};
-  std::thread thread_;
+  std::thread thread_;  // last: starts when everything it uses is ready
 };
+
+class PostingThreads {
+ public:
+  // `budget` is shared among the shards.
+  PostingThreads(std::size_t budget, std::uint32_t shards);
+  ~PostingThreads();
+  PostingThreads(const PostingThreads&) = delete;
+  PostingThreads& operator=(const PostingThreads&) = delete;
+
+  void Push(std::uint32_t topic, TermBatch&& batch) { feed_.Push(topic, std::move(batch)); }
+  bool failed() const;
+  // No more topics: the threads file what waits and start merging.
+  void CloseInput() { feed_.Close(); }
+  // Writes every term, ascending, into `blocks` and waits for the threads; false when a shard
+  // failed or `blocks` refused a term. `terms` receives the number of distinct terms.
+  bool MergeInto(TermBlockBuilder& blocks, std::uint64_t& terms);
+  // Sorted runs written before the final merge (after MergeInto).
+  std::size_t runCount() const;
+
+ private:
+  TermBatchFeed feed_;
+  std::vector<std::unique_ptr<PostingThread>> threads_;
+};
+
+// Posting threads worth running on the CPUs this process may use.
+std::uint32_t PostingShards();
 
 }  // namespace titlefile

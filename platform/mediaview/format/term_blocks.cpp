@@ -1,22 +1,25 @@
 #include "term_blocks.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "byte_codec.h"
 #include "fulltext.h"
 
 namespace titlefile {
 namespace {
 
-void AppendVarint(std::string& out, std::uint64_t value) {
-  while (value >= 0x80) {
-    out += static_cast<char>((value & 0x7F) | 0x80);
-    value >>= 7;
-  }
-  out += static_cast<char>(value);
-}
-
 std::size_t SharedPrefix(std::string_view a, std::string_view b) {
+  const std::size_t limit = std::min(a.size(), b.size());
   std::size_t n = 0;
-  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  // Typed terms share long prefixes: eight bytes at a time until they differ.
+  for (; n + 8 <= limit; n += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + n, 8);
+    std::memcpy(&y, b.data() + n, 8);
+    if (x != y) break;
+  }
+  while (n < limit && a[n] == b[n]) ++n;
   return n;
 }
 
@@ -28,19 +31,23 @@ bool TermBlockBuilder::Add(std::string_view term, std::string_view postings) {
   }
   const std::size_t shared = block_.empty() ? 0 : SharedPrefix(previous_, term);
   if (block_.empty()) first_.assign(term);
-  AppendVarint(block_, shared);
-  AppendVarint(block_, term.size() - shared);
-  block_.append(term.substr(shared));
-  AppendVarint(block_, postings.size());
-  block_.append(postings);
-  previous_.assign(term);
+  const std::size_t suffix = term.size() - shared;
+  char* out = block_.Extend(3 * kMaxVarintBytes + suffix + postings.size());
+  out = PutVarint(PutVarint(out, shared), suffix);
+  if (suffix > 0) std::memcpy(out, term.data() + shared, suffix);
+  out = PutVarint(out + suffix, postings.size());
+  if (!postings.empty()) std::memcpy(out, postings.data(), postings.size());
+  block_.Truncate(static_cast<std::size_t>(out + postings.size() - block_.data()));
+  // The previous term already holds the shared prefix.
+  previous_.resize(term.size());
+  if (suffix > 0) std::memcpy(previous_.data() + shared, term.data() + shared, suffix);
   return true;
 }
 
 bool TermBlockBuilder::Finish() {
   if (block_.empty()) return true;
-  const bool ok = sink_(first_, block_);
-  block_.clear();
+  const bool ok = sink_(first_, block_.view());
+  block_.Clear();
   return ok;
 }
 

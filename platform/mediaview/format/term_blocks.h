@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_buffer.h"
+
 namespace titlefile {
 
 inline constexpr std::size_t kTermBlockBytes = 32u << 10;
@@ -29,7 +31,7 @@ class TermBlockBuilder {
 
  private:
   Sink sink_;
-  std::string block_;
+  ByteBuffer block_;
   std::string first_;
   std::string previous_;
 };

@@ -4,11 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <thread>
 
 #include "address.h"
 #include "context_hash.h"
-#include "posting_accumulator.h"
 #include "posting_thread.h"
 #include "record_codec.h"
 #include "region_codec.h"
@@ -38,21 +36,14 @@ EncodedRegion EncodeForTitle(const Region& region) {
   return {EncodeRegion(region), region.blocks.size()};
 }
 
-// Posting threads: enough to keep pace with a caller that indexes on many threads.
-std::uint32_t PostingShards() { return std::thread::hardware_concurrency() >= 8 ? 3 : 1; }
-
 struct TitleWriter::State {
   Database db;
   FullTextOptions options;
   IndexSettings settings;
   std::unique_ptr<TopicIndexer> indexer;
   TermBatch batch;
-  std::vector<std::unique_ptr<PostingThread>> postingThreads;
+  std::unique_ptr<PostingThreads> postings;
 
-  bool PostingFailed() const {
-    return std::any_of(postingThreads.begin(), postingThreads.end(),
-                       [](const auto& thread) { return thread->failed(); });
-  }
   Statement insertTopic, insertContext, insertMember, insertTopicKeyword, findContext;
   std::vector<std::string> groupIds;
   std::vector<std::map<std::string, KeywordEntry>> keywordIndexes;
@@ -128,11 +119,7 @@ Outcome<std::unique_ptr<TitleWriter>> TitleWriter::Create(const std::string& pat
     return Failure(TitleError::InvalidValue, "a title carries at most 1024 stop words");
   }
   state->indexer = std::make_unique<TopicIndexer>(settings);
-  const std::uint32_t shards = PostingShards();
-  for (std::uint32_t shard = 0; shard < shards; ++shard) {
-    state->postingThreads.push_back(
-        std::make_unique<PostingThread>(options.postingBudgetBytes / shards, shard, shards));
-  }
+  state->postings = std::make_unique<PostingThreads>(options.postingBudgetBytes, PostingShards());
   state->insertTopic = Statement(db, "INSERT INTO topics VALUES(?,?,?,?,?,?,?,?,?,?)");
   // OR IGNORE: a topic may list the same alias twice.
   state->insertContext = Statement(db, "INSERT OR IGNORE INTO contexts VALUES(?,?,?)");
@@ -182,7 +169,7 @@ const IndexSettings& TitleWriter::indexSettings() const { return state_->setting
 Outcome<std::uint32_t> TitleWriter::AddTopic(const TopicInput& topic) {
   state_->indexer->Index(PlainText(topic.nonScrolling), PlainText(topic.scrolling), topic.title,
                          state_->batch);
-  return AddIndexedTopic(topic, state_->batch);
+  return AddIndexedTopic(topic, std::move(state_->batch));
 }
 
 namespace {
@@ -270,9 +257,8 @@ Outcome<std::uint32_t> TitleWriter::AddIndexedTopic(const TopicInput& topic, Ter
     if (!s.Run(s.insertTopicKeyword, "topic keywords")) return s.Fail("topic keywords");
   }
   counts_.wordsIndexed += terms.words;
-  if (s.PostingFailed()) return s.Fail("full-text index");
-  const auto shared = std::make_shared<const TermBatch>(std::move(terms));
-  for (auto& thread : s.postingThreads) thread->Push(number, shared);
+  if (s.postings->failed()) return s.Fail("full-text index");
+  s.postings->Push(number, std::move(terms));
   ++s.topicCount;
   counts_.topics = s.topicCount;
   return number;
@@ -348,6 +334,8 @@ TitleStatus TitleWriter::Finish(const std::vector<CharStyle>& styles, std::uint3
   State& s = *state_;
   if (s.failed) return Failure(TitleError::WriteFailed, s.failure);
   sqlite3* db = s.db.get();
+  // The posting threads merge their runs while the other tables are written.
+  s.postings->CloseInput();
 
   Statement insertStyle(db, "INSERT INTO char_styles VALUES(?,?)");
   for (std::size_t i = 0; i < styles.size(); ++i) {
@@ -402,19 +390,14 @@ TitleStatus TitleWriter::Finish(const std::vector<CharStyle>& styles, std::uint3
   for (const std::string& word : s.settings.stopWords) {
     if (!s.Run(insertStop.Bind(1, word), "stop words")) return s.Fail("stop words");
   }
-  std::vector<PostingAccumulator::Run> runs;
-  for (auto& thread : s.postingThreads) {
-    if (!thread->Close()) return s.Fail("full-text index");
-    for (auto& run : thread->postings().TakeRuns()) runs.push_back(std::move(run));
-  }
-  counts_.postingRuns = runs.size();
   Statement insertBlock(db, "INSERT INTO ft_blocks(first_term, data) VALUES(?,?)");
   TermBlockBuilder blocks([&s, &insertBlock](std::string_view first, std::string_view block) {
     return s.Run(insertBlock.BindBlob(1, first).BindBlob(2, block), "full-text blocks");
   });
-  if (!PostingAccumulator::MergeRuns(std::move(runs), blocks, counts_.terms) || !blocks.Finish()) {
+  if (!s.postings->MergeInto(blocks, counts_.terms) || !blocks.Finish()) {
     return s.Fail("full-text index");
   }
+  counts_.postingRuns = s.postings->runCount();
 
   s.info["topic_count"] = std::to_string(s.topicCount);
   s.info["contents"] =

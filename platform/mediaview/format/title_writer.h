@@ -1,10 +1,11 @@
 // Writes a compiled title file: topics stream through one at a time (their regions, strings and
 // full-text postings go to disk as they arrive), so memory stays bounded by the posting budget
-// and not by the size of the title. Posting lists are built on one helper thread, fed through a
-// short queue; everything that touches the database stays on the caller's thread. Declarations
-// (groups, keyword indexes, data types) come first, then topics and baggage, then Finish. A writer
-// that is destroyed without a successful Finish leaves an incomplete file that the caller must
-// delete; the compiler writes to a temporary name and renames only after Finish.
+// and not by the size of the title. Posting lists are built on helper threads
+// (posting_thread.h), fed through a short ring; everything that touches the database stays on
+// the caller's thread. Declarations (groups, keyword indexes, data types) come first, then
+// topics and baggage, then Finish. A writer that is destroyed without a successful Finish leaves
+// an incomplete file that the caller must delete; the compiler writes to a temporary name and
+// renames only after Finish.
 #pragma once
 
 #include <cstdint>
