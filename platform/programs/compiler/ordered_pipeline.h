@@ -2,6 +2,10 @@
 // at most `window` results waiting, so memory stays bounded however many items there are. The
 // consumer (the one thread that calls Take) sees results exactly as a serial loop would. The job
 // also receives its worker's number (0 … threads-1), so it can reuse per-worker scratch state.
+//
+// Waking a thread costs more than many small items, so neither side is woken item by item: a
+// consumer that finds its next result missing sleeps until half a window of results is ready,
+// and a worker that finds the window full sleeps until half of it is free again.
 #pragma once
 
 #include <algorithm>
@@ -39,11 +43,16 @@ class OrderedPipeline {
   // The result of the next item in order; call at most `count` times.
   Result Take() {
     std::unique_lock lock(mutex_);
-    ready_changed_.wait(lock, [&] { return ready_.count(taken_) > 0; });
+    if (ready_.count(taken_) == 0) {
+      awaited_ = taken_ + std::min(Half(), count_ - taken_);
+      ready_changed_.wait(lock, [&] { return ReadyUpTo(awaited_); });
+      awaited_ = 0;
+    }
     Result result = std::move(ready_.at(taken_));
     ready_.erase(taken_++);
+    const bool wake = workersWaiting_ > 0 && next_ + Half() <= taken_ + window_;
     lock.unlock();
-    space_.notify_one();
+    if (wake) space_.notify_all();
     return result;
   }
 
@@ -53,20 +62,35 @@ class OrderedPipeline {
       std::size_t item;
       {
         std::unique_lock lock(mutex_);
-        space_.wait(lock, [&] { return stopping_ || next_ >= count_ || next_ < taken_ + window_; });
+        if (!stopping_ && next_ < count_ && next_ >= taken_ + window_) {
+          ++workersWaiting_;
+          space_.wait(lock, [&] {
+            return stopping_ || next_ >= count_ || next_ + Half() <= taken_ + window_;
+          });
+          --workersWaiting_;
+        }
         if (stopping_ || next_ >= count_) return;
         item = next_++;
       }
       Result result = job_(item, worker);
-      bool wanted;
+      bool wake;
       {
         std::lock_guard lock(mutex_);
-        wanted = item == taken_;
         ready_.emplace(item, std::move(result));
+        wake = awaited_ != 0 && ReadyUpTo(awaited_);
       }
-      // Only the result the consumer waits for is worth waking it.
-      if (wanted) ready_changed_.notify_one();
+      if (wake) ready_changed_.notify_one();
     }
+  }
+
+  std::size_t Half() const { return std::max<std::size_t>(window_ / 2, 1); }
+  // Whether the results of every item from the consumer's next up to `end` are in.
+  bool ReadyUpTo(std::size_t end) const {
+    auto it = ready_.find(taken_);
+    for (std::size_t item = taken_; item < end; ++item, ++it) {
+      if (it == ready_.end() || it->first != item) return false;
+    }
+    return true;
   }
 
   const std::size_t count_;
@@ -78,6 +102,8 @@ class OrderedPipeline {
   std::map<std::size_t, Result> ready_;
   std::size_t next_ = 0;
   std::size_t taken_ = 0;
+  std::size_t awaited_ = 0;         // the consumer sleeps until items before this are ready
+  std::size_t workersWaiting_ = 0;  // workers asleep for room in the window
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

@@ -214,8 +214,10 @@ class Compilation {
       turns.Prepared(i, slot);
       return slot;
     };
-    OrderedPipeline<std::shared_ptr<FileSlot>> pipeline(files.size(), threads, threads * 2,
-                                                        prepare);
+    // Room for a few files per worker: enough that the threads rarely wait on each other, few
+    // enough that memory stays a handful of files.
+    const std::size_t window = std::max<std::size_t>(16, threads * 4);
+    OrderedPipeline<std::shared_ptr<FileSlot>> pipeline(files.size(), threads, window, prepare);
     bool ok = true;
     for (std::size_t i = 0; i < files.size(); ++i) {
       const std::shared_ptr<FileSlot> slot = pipeline.Take();
