@@ -119,7 +119,9 @@ Outcome<std::unique_ptr<TitleWriter>> TitleWriter::Create(const std::string& pat
     return Failure(TitleError::InvalidValue, "a title carries at most 1024 stop words");
   }
   state->indexer = std::make_unique<TopicIndexer>(settings);
-  state->postings = std::make_unique<PostingThreads>(options.postingBudgetBytes, PostingShards());
+  state->postings = std::make_unique<PostingThreads>(
+      options.postingBudgetBytes,
+      options.postingShards > 0 ? std::min(options.postingShards, 16u) : PostingShards());
   state->insertTopic = Statement(db, "INSERT INTO topics VALUES(?,?,?,?,?,?,?,?,?,?)");
   // OR IGNORE: a topic may list the same alias twice.
   state->insertContext = Statement(db, "INSERT OR IGNORE INTO contexts VALUES(?,?,?)");

@@ -35,6 +35,8 @@ struct FullTextOptions {
   std::vector<std::string> stopWords = DefaultStopWords();
   // Postings held in memory before a sorted run is written out; the runs are merged at Finish.
   std::size_t postingBudgetBytes = 64u << 20;
+  // Posting threads, each filing one hash shard of the terms; 0 lets the usable cores decide.
+  std::uint32_t postingShards = 0;
 };
 
 // Tests make the writer fail on purpose: called before each step that writes to the file (every

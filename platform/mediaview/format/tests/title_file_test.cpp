@@ -36,18 +36,19 @@ class TitleFileTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  FullTextOptions Options(std::size_t budget = 64u << 20) {
+  FullTextOptions Options(std::size_t budget = 64u << 20, std::uint32_t shards = 0) {
     FullTextOptions options;
     options.types = {{0, "MVBRKR!FBreakWords", BreakerKind::Words},
                      {1, "MVBRKR!FBreakNumber", BreakerKind::Number}};
     options.postingBudgetBytes = budget;
+    options.postingShards = shards;
     return options;
   }
 
   // Three topics: a contents page in browse group _1, a page in search group 2 with keywords,
   // and a page with a non-scrolling heading.
-  void WriteSample(std::size_t budget = 64u << 20) {
-    auto writer = TitleWriter::Create(path_, Options(budget));
+  void WriteSample(std::size_t budget = 64u << 20, std::uint32_t shards = 0) {
+    auto writer = TitleWriter::Create(path_, Options(budget, shards));
     ASSERT_TRUE(writer.ok()) << writer.status.message;
     TitleWriter& w = **writer;
     w.SetInfo("name", "Sample Title");
@@ -217,8 +218,10 @@ TEST_F(TitleFileTest, StemmingBreakerIndexesStems) {
   EXPECT_TRUE(reader->Postings("the")->empty());
 }
 
-TEST_F(TitleFileTest, PostingRunsMergeToTheSameIndex) {
-  WriteSample();
+// However the postings are split (into runs by the budget, into shards by threads), the merged
+// index is the one a single list per term gives.
+TEST_F(TitleFileTest, PostingRunsAndShardsMergeToTheSameIndex) {
+  WriteSample(64u << 20, /*shards=*/1);
   std::vector<std::pair<std::string, PostingList>> single;
   {
     auto reader = OpenSample();
@@ -229,11 +232,23 @@ TEST_F(TitleFileTest, PostingRunsMergeToTheSameIndex) {
       single.emplace_back(term.term, *reader->Postings(term.term));
     }
   }
-  WriteSample(/*budget=*/1);  // a run after every topic
-  auto reader = OpenSample();
-  ASSERT_TRUE(reader);
-  ASSERT_EQ(reader->TermsWithPrefix("", 1000)->size(), single.size());
-  for (const auto& [term, postings] : single) EXPECT_EQ(*reader->Postings(term), postings) << term;
+  ASSERT_GT(single.size(), 10u);
+  struct Split {
+    std::size_t budget;  // 1: a run after every topic
+    std::uint32_t shards;
+  };
+  for (const Split split : {Split{1, 1}, Split{64u << 20, 3}, Split{1, 3}, Split{1, 16}}) {
+    SCOPED_TRACE("budget " + std::to_string(split.budget) + ", shards " +
+                 std::to_string(split.shards));
+    WriteSample(split.budget, split.shards);
+    auto reader = OpenSample();
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(reader->TermsWithPrefix("", 1000)->size(), single.size());
+    for (const auto& [term, postings] : single) {
+      EXPECT_EQ(*reader->Postings(term), postings) << term;
+    }
+    EXPECT_TRUE(reader->CheckAll().ok());
+  }
 }
 
 TEST_F(TitleFileTest, LookupsFindTermsInEveryBlock) {
