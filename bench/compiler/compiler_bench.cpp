@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #ifdef COMPILER_BENCH_XAPIAN
@@ -77,14 +79,20 @@ Run SpawnOnce(const std::vector<std::string>& args) {
   return run;
 }
 
-// The faster of two runs: the machine may be busy with other work. `cores` > 0 runs the child
-// on that many processors only.
-Run Spawn(const std::vector<std::string>& args, int times = 2, int cores = 0) {
+// The faster of two runs; a failed run never wins.
+Run Faster(const Run& a, const Run& b) { return b.ok && (!a.ok || b.seconds < a.seconds) ? b : a; }
+
+// The fastest of a few runs of each command, taken in turn: the machine may be busy with other
+// work (on a shared virtual machine one run in three can take half as long again), and taking
+// turns exposes both commands to the same spells of it. `cores` > 0 runs the children on that
+// many processors only.
+std::pair<Run, Run> SpawnInTurn(const std::vector<std::string>& first,
+                                const std::vector<std::string>& second, int times, int cores = 0) {
   LimitCores(cores);
-  Run best = SpawnOnce(args);
-  for (int i = 1; i < times; ++i) {
-    const Run again = SpawnOnce(args);
-    if (again.ok && again.seconds < best.seconds) best = again;
+  std::pair<Run, Run> best;
+  for (int i = 0; i < times; ++i) {
+    best.first = Faster(best.first, SpawnOnce(first));
+    best.second = Faster(best.second, SpawnOnce(second));
   }
   LimitCores(0);
   return best;
@@ -212,15 +220,14 @@ Figures Measure(const Scale& scale, const fs::path& corpus, const fs::path& work
                                             f.title.mvp.string()};
   const std::vector<std::string> fts5 = {self, "--fts5", f.title.plainText.string(),
                                          (dir / "fts5.db").string()};
-  f.compileSmall = Spawn(compile, 2, kSmallMachineCores);
-  f.fts5Small = Spawn(fts5, 2, kSmallMachineCores);
-  f.compile = Spawn(compile);
+  constexpr int kTimes = 5;
+  std::tie(f.compileSmall, f.fts5Small) = SpawnInTurn(compile, fts5, kTimes, kSmallMachineCores);
+  std::tie(f.compile, f.fts5) = SpawnInTurn(compile, fts5, kTimes);
   f.titleBytes = fs::file_size(dir / "Corpus.M14");
   f.indexBytes = TitleIndexBytes(dir / "Corpus.M14");
-  f.fts5 = Spawn(fts5);
   f.fts5Bytes = OptimisedFts5Size((dir / "fts5.db").string());
 #ifdef COMPILER_BENCH_XAPIAN
-  f.xapian = Spawn({self, "--xapian", f.title.plainText.string(), (dir / "xapian").string()}, 1);
+  f.xapian = SpawnOnce({self, "--xapian", f.title.plainText.string(), (dir / "xapian").string()});
   f.xapianBytes = TreeSize(dir / "xapian");
 #endif
   return f;
@@ -286,9 +293,11 @@ int main(int argc, char** argv) {
       "(bounded by the 64 MiB posting budget once a title reaches it)\n",
       a.compile.peakKib / 1024.0, m.compile.peakKib / 1024.0, b.compile.peakKib / 1024.0);
   std::printf(
-      "\nlarge / small: RTF %.1fx, compile time %.1fx (goal <= 11x for 10x), peak memory %.2fx\n",
+      "\nlarge / small: RTF %.1fx, compile time %.1fx (on %d cores %.1fx; goal <= 11x for 10x), "
+      "peak memory %.2fx\n",
       static_cast<double>(b.title.rtfBytes) / static_cast<double>(a.title.rtfBytes),
-      b.compile.seconds / a.compile.seconds,
+      b.compile.seconds / a.compile.seconds, kSmallMachineCores,
+      b.compileSmall.seconds / a.compileSmall.seconds,
       static_cast<double>(b.compile.peakKib) / static_cast<double>(a.compile.peakKib));
   return a.compile.ok && b.compile.ok ? 0 : 1;
 }
