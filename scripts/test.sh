@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the suite and runs every test: the full build with warnings as
-# errors, then the non-GUI libraries again under AddressSanitizer and UBSan, then the fuzz targets
-# for a short fixed time. Ends with one summary line of all CTest runs.
+# errors, then the non-GUI libraries again under AddressSanitizer and UBSan, the title compiler's
+# and title file's tests under ThreadSanitizer, then the fuzz targets for a short fixed time. Ends
+# with one summary line of all CTest runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -21,6 +22,7 @@ run_preset() {
 status=0
 run_preset ci || status=1
 run_preset asan || status=1
+run_preset tsan || status=1
 bash scripts/fuzz.sh || status=1
 
 passed=0
