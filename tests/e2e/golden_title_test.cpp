@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "authoring/store/project.h"
 #include "manager/seed/seed_description.h"
 #include "platform/bramblet/binding.h"
+#include "platform/desktop/files.h"
 #include "platform/desktop/messages.h"
 #include "platform/mediaview/format/address.h"
 #include "platform/mediaview/format/context_hash.h"
@@ -30,13 +30,6 @@ using titlefile::HotspotKind;
 using titlefile::RegionKind;
 using titlefile::TitleReader;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
     text.replace(at, from.size(), to);
@@ -47,7 +40,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 // The golden description, with a page more: its text holds a jump, a popup and a command hotspot,
 // and its keyword index has a tag longer than one character (the golden ones have one).
 std::string GoldenDescription(const std::string& titleDir) {
-  std::string description = ReadText(GOLDEN_SEED);
+  std::string description = desktop::ReadWholeFile(GOLDEN_SEED);
   ReplaceAll(description, "$TITLEDIR$", titleDir);
   description +=
       "topic Links links searchable text=\"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 "
@@ -97,7 +90,7 @@ class GoldenTitle : public ::testing::Test {
     titlebuild::LibraryTopicOutput output(library_);
     const titlebuild::BuildOutcome outcome =
         titlebuild::BuildTitle(project_.Open(), output, options);
-    log_ = ReadText(titleDir_ / "Guide.LOG");
+    log_ = desktop::ReadWholeFile(titleDir_ / "Guide.LOG");
     EXPECT_TRUE(outcome.titleWritten) << log_;
     if (!outcome.titleWritten) return nullptr;
     auto reader = TitleReader::Open(outcome.titleFile);
@@ -167,7 +160,7 @@ TEST_F(GoldenTitle, EveryTableReadsBackFromTheBuiltTitle) {
 
   // Keywords: the footnotes the utility library wrote (the tag's first character as the mark,
   // the whole tag again at the start of the text) reach the right word wheels.
-  const std::string linksRtf = ReadText(titleDir_ / "Links.RTF");
+  const std::string linksRtf = desktop::ReadWholeFile(titleDir_ / "Links.RTF");
   EXPECT_NE(linksRtf.find(" Z}{\\footnote\\pard\\plain Zed zebra;"), std::string::npos) << linksRtf;
   ASSERT_EQ(title->KeywordIndexes().size(), 3u);
   const std::pair<char, std::string> indexes[] = {
