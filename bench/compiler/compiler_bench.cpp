@@ -20,11 +20,9 @@
 #include <utility>
 #include <vector>
 
-#ifdef COMPILER_BENCH_XAPIAN
-#include <xapian.h>
-#endif
-
 #include "corpus_title.h"
+#include "plain_topics.h"
+#include "xapian_peer.h"
 
 extern char** environ;
 
@@ -100,20 +98,6 @@ std::pair<Run, Run> SpawnInTurn(const std::vector<std::string>& first,
 
 constexpr int kSmallMachineCores = 2;
 
-// Reads the plain-text topics one at a time: title \x1F heading \x1F body \x1E.
-template <typename Each>
-void ForEachTopic(const std::string& path, Each each) {
-  std::ifstream in(path, std::ios::binary);
-  std::string record;
-  while (std::getline(in, record, '\x1E')) {
-    const std::size_t a = record.find('\x1F');
-    const std::size_t b = record.find('\x1F', a + 1);
-    if (a == std::string::npos || b == std::string::npos) continue;
-    each(std::string_view(record).substr(0, a), std::string_view(record).substr(a + 1, b - a - 1),
-         std::string_view(record).substr(b + 1));
-  }
-}
-
 int IndexWithFts5(const std::string& text, const std::string& dbPath) {
   fs::remove(dbPath);
   sqlite3* db = nullptr;
@@ -126,7 +110,7 @@ int IndexWithFts5(const std::string& text, const std::string& dbPath) {
   sqlite3_prepare_v2(db, "INSERT INTO t(rowid, title, nsr, sr) VALUES(?,?,?,?)", -1, &insert,
                      nullptr);
   sqlite3_int64 rowid = 0;
-  ForEachTopic(text, [&](std::string_view title, std::string_view nsr, std::string_view sr) {
+  bench::ForEachTopic(text, [&](std::string_view title, std::string_view nsr, std::string_view sr) {
     sqlite3_bind_int64(insert, 1, ++rowid);
     sqlite3_bind_text(insert, 2, title.data(), static_cast<int>(title.size()), SQLITE_STATIC);
     sqlite3_bind_text(insert, 3, nsr.data(), static_cast<int>(nsr.size()), SQLITE_STATIC);
@@ -149,23 +133,6 @@ std::uintmax_t OptimisedFts5Size(const std::string& dbPath) {
   return fs::file_size(dbPath);
 }
 
-#ifdef COMPILER_BENCH_XAPIAN
-int IndexWithXapian(const std::string& text, const std::string& dbPath) {
-  fs::remove_all(dbPath);
-  Xapian::WritableDatabase db(dbPath, Xapian::DB_CREATE_OR_OVERWRITE);
-  Xapian::TermGenerator generator;
-  ForEachTopic(text, [&](std::string_view title, std::string_view nsr, std::string_view sr) {
-    Xapian::Document document;
-    generator.set_document(document);
-    generator.index_text(std::string(title), 1, "S");
-    generator.index_text(std::string(nsr), 1, "XN");
-    generator.index_text(std::string(sr));
-    db.add_document(document);
-  });
-  db.commit();
-  return 0;
-}
-#endif
 
 std::uintmax_t TreeSize(const fs::path& path) {
   if (fs::is_regular_file(path)) return fs::file_size(path);
@@ -226,10 +193,10 @@ Figures Measure(const Scale& scale, const fs::path& corpus, const fs::path& work
   f.titleBytes = fs::file_size(dir / "Corpus.M14");
   f.indexBytes = TitleIndexBytes(dir / "Corpus.M14");
   f.fts5Bytes = OptimisedFts5Size((dir / "fts5.db").string());
-#ifdef COMPILER_BENCH_XAPIAN
-  f.xapian = SpawnOnce({self, "--xapian", f.title.plainText.string(), (dir / "xapian").string()});
-  f.xapianBytes = TreeSize(dir / "xapian");
-#endif
+  if (bench::XapianPeerBuilt()) {
+    f.xapian = SpawnOnce({self, "--xapian", f.title.plainText.string(), (dir / "xapian").string()});
+    f.xapianBytes = TreeSize(dir / "xapian");
+  }
   return f;
 }
 
@@ -246,13 +213,13 @@ void Print(const Scale& scale, const Figures& f) {
   std::printf("  %-22s %9.2f %8.2f %10s %11.1f %12.1f%s\n", "FTS5 contentless", f.fts5.seconds,
               f.fts5.cpuSeconds, "-", f.fts5.peakKib / 1024.0, Mib(f.fts5Bytes),
               f.fts5.ok ? "" : "  FAILED");
-#ifdef COMPILER_BENCH_XAPIAN
-  std::printf("  %-22s %9.2f %8.2f %10s %11.1f %12.1f%s\n", "Xapian", f.xapian.seconds,
-              f.xapian.cpuSeconds, "-", f.xapian.peakKib / 1024.0, Mib(f.xapianBytes),
-              f.xapian.ok ? "" : "  FAILED");
-#else
-  std::printf("  Xapian: not built (install libxapian-dev)\n");
-#endif
+  if (bench::XapianPeerBuilt()) {
+    std::printf("  %-22s %9.2f %8.2f %10s %11.1f %12.1f%s\n", "Xapian", f.xapian.seconds,
+                f.xapian.cpuSeconds, "-", f.xapian.peakKib / 1024.0, Mib(f.xapianBytes),
+                f.xapian.ok ? "" : "  FAILED");
+  } else {
+    std::printf("  Xapian: not built (install libxapian-dev)\n");
+  }
   std::printf("  compile time / FTS5 time:        %.2f (goal < 1)\n",
               f.compile.seconds / f.fts5.seconds);
   std::printf("  compile CPU / FTS5 CPU:          %.2f (the compile runs on several threads)\n",
@@ -271,9 +238,9 @@ void Print(const Scale& scale, const Figures& f) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--fts5") == 0) return IndexWithFts5(argv[2], argv[3]);
-#ifdef COMPILER_BENCH_XAPIAN
-  if (argc == 4 && std::strcmp(argv[1], "--xapian") == 0) return IndexWithXapian(argv[2], argv[3]);
-#endif
+  if (argc == 4 && std::strcmp(argv[1], "--xapian") == 0) {
+    return bench::IndexWithXapian(argv[2], argv[3]);
+  }
   if (argc != 3) {
     std::fprintf(stderr, "usage: compiler_bench CORPUS WORKDIR\n");
     return 2;
