@@ -52,12 +52,20 @@ function(suite_program name)
   install(TARGETS ${name} RUNTIME DESTINATION "${install_dir}")
 endfunction()
 
-# suite_tests(NAME [GUI] SOURCES ... DEPS ...)
-# GUI tests run on the offscreen platform; the others are labelled "core" and also run under the sanitizers.
+# suite_tests(NAME [GUI | GUI_MAIN] SOURCES ... DEPS ...)
+# GUI tests run on the offscreen platform; the others are labelled "core" and also run under the
+# sanitizers. GUI_MAIN tests are GUI tests that get the shared main (tests/support), which makes
+# the QApplication before the first test and destroys it after the last.
 function(suite_tests name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;GUI_MAIN" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ARG_GUI_MAIN)
+    set(ARG_GUI ON)
+    set(test_main gui_test_main)
+  else()
+    set(test_main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock ${test_main})
   suite_compile_options(${name})
   target_compile_definitions(${name} PRIVATE
     SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"

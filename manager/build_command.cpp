@@ -7,10 +7,10 @@
 #include "authoring/build/title_build.h"
 #include "authoring/store/project.h"
 #include "platform/bramblet/binding.h"
+#include "platform/desktop/feedback.h"
 #include "platform/desktop/files.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/process.h"
-#include "platform/desktop/progress.h"
 
 namespace manager {
 namespace {
@@ -62,8 +62,9 @@ int RunBuildCommand(const std::string& projectFile) {
     library.LarkspurDLL();
     store::Project project;
     // A failure has been reported by the open itself.
-    if (store::OpenProject(project, stem) != store::OpenProjectResult::Opened) return 1;
-    desktop::CloseProgress();
+    desktop::Feedback& feedback = desktop::ProcessFeedback();
+    if (store::OpenProject(project, stem, feedback) != store::OpenProjectResult::Opened) return 1;
+    feedback.CloseProgress();
     titlebuild::BuildOptions options;
     options.stem = stem;
     options.hasTableOfContents = HasTableOfContents(project.Open());

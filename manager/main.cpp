@@ -10,6 +10,7 @@
 #include "build_command.h"
 #include "manager_window.h"
 #include "platform/desktop/messages.h"
+#include "platform/desktop/widgets/widget_presenters.h"
 #include "project_summary.h"
 
 namespace {
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     return manager::RunBuildCommand(ProjectFileFromArguments(argc, argv, 2));
   }
   QApplication application(argc, argv);
+  desktop::UseWidgetPresenters();
   const std::string projectFile = ProjectFileFromArguments(argc, argv);
   if (projectFile.empty()) {
     ShowFailure("Scrivane needs the project file to open on its command line.");

@@ -8,7 +8,6 @@
 #include "authoring/store/groups_keywords.h"
 #include "authoring/store/lookups.h"
 #include "authoring/store/pages_panes_templates.h"
-#include "platform/desktop/messages.h"
 
 namespace titlebuild {
 namespace {
@@ -23,8 +22,8 @@ using store::Table;
 constexpr int kMostReplacements = 4096;
 constexpr std::size_t kLongestExpansion = 1 << 20;
 
-void ShowSubstitutionError(const std::string& what) {
-  desktop::ShowMessageBox({"Pane Substitution string error - " + what, ""});
+void ShowSubstitutionError(OpenProjectState& project, const std::string& what) {
+  project.feedback->Ask({"Pane Substitution string error - " + what, ""});
 }
 
 std::string DummyTopicContextString(std::int64_t paneId, std::int64_t mediaElementId) {
@@ -71,7 +70,7 @@ class MarkerExpander {
   // The page's pane whose Page Index the character names (several: the first or the last).
   std::optional<PaneRow> PaneWithIndex(char index, bool last) {
     if (index < '0' || index > '9') {
-      ShowSubstitutionError("no matches");
+      ShowSubstitutionError(project_, "no matches");
       return std::nullopt;
     }
     const jet::Condition where =
@@ -80,10 +79,10 @@ class MarkerExpander {
     jet::Selection panes = project_.database.Select(store::TableName(Table::Panes), where);
     const std::int32_t count = panes.Count();
     if (count == 0) {
-      ShowSubstitutionError("no matches");
+      ShowSubstitutionError(project_, "no matches");
       return std::nullopt;
     }
-    if (count > 1) ShowSubstitutionError("too many matches");
+    if (count > 1) ShowSubstitutionError(project_, "too many matches");
     if (last) panes.MoveLast();
     return PaneRow{jet::AsInteger(panes.Get("Pane ID")), IdOf(panes, "Pane Info ID"),
                    jet::AsInteger(panes.Get("Pane Type")), IdOf(panes, "Topic ID"),
@@ -164,7 +163,7 @@ std::string ExpandPaneSubstitution(OpenProjectState& project, std::int32_t pageI
     // Everything before `at` has been scanned already; what was inserted is scanned next.
     from = at;
     if (++replacements >= kMostReplacements || text.size() > kLongestExpansion) {
-      ShowSubstitutionError("the substitutions do not end");
+      ShowSubstitutionError(project, "the substitutions do not end");
       break;
     }
   }

@@ -10,10 +10,8 @@
 #include "authoring/store/pages_panes_templates.h"
 #include "authoring/store/topics.h"
 #include "platform/desktop/files.h"
-#include "platform/desktop/messages.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/process.h"
-#include "platform/desktop/progress.h"
 #include "text_file.h"
 #include "topic_files.h"
 
@@ -68,7 +66,9 @@ bool IsFile(const std::string& path) {
   return std::filesystem::is_regular_file(std::filesystem::path(path), ignored);
 }
 
-void ShowMessage(const std::string& text) { desktop::ShowMessageBox({text, ""}); }
+void ShowMessage(OpenProjectState& project, const std::string& text) {
+  project.feedback->Ask({text, ""});
+}
 
 int TotalSteps(OpenProjectState& project) {
   std::int64_t steps = 0;
@@ -87,7 +87,7 @@ std::optional<std::string> MarkerFile(OpenProjectState& project, const TitlePath
   const std::string name =
       (info.Eof() ? std::string() : jet::AsText(info.Get("Wizard Name"))) + ".$$$";
   if (!IsPlainFileName(name)) {
-    ShowMessage("The wizard name of this title cannot name its marker file " + name +
+    ShowMessage(project, "The wizard name of this title cannot name its marker file " + name +
                 "; the title is built without it.");
     return std::nullopt;
   }
@@ -102,7 +102,7 @@ void WriteContentsFile(OpenProjectState& project, const std::string& path) {
     contents.Line(OneLine(jet::AsText(entries.Get("TOC Text")) + "," +
                           store::PageContextString(project, pageId) + "," +
                           std::to_string(jet::AsInteger(entries.Get("Indent")))));
-    desktop::StepProgress(1);
+    project.feedback->StepProgress(1);
   }
   contents.Close();
 }
@@ -136,15 +136,15 @@ void WriteTopicFiles(BuildContext& context, CrLfTextFile& mvp) {
   OpenProjectState& project = context.project;
   ForEachBuiltTopic(project, [&](std::int32_t topicId, const std::string& name) {
     if (!IsPlainFileName(name)) {
-      ShowMessage("The topic name " + name +
-                  " cannot name a file; the topic is left out of the title.");
+      ShowMessage(project, "The topic name " + name +
+                               " cannot name a file; the topic is left out of the title.");
     } else {
       const bool written = store::TopicInMasterPane(project, topicId)
                                ? EmitPageTopicFile(context, topicId)
                                : EmitTopicFile(context, topicId);
       if (written) mvp.Line(name + ".RTF");
     }
-    desktop::StepProgress(1);
+    project.feedback->StepProgress(1);
   });
 }
 
@@ -153,7 +153,7 @@ std::string QuotedName(const store::NameIdList& list, std::size_t i) {
 }
 
 void WriteKeywordIndexes(OpenProjectState& project, CrLfTextFile& mvp) {
-  desktop::SetProgressText(ProgressText("Writing Keyword Groups..."));
+  project.feedback->SetProgressText(ProgressText("Writing Keyword Groups..."));
   mvp.Line("[KEYINDEX]");
   const store::NameIdList groups = store::LoadGroupList(project, 2, true);
   for (std::size_t i = 0; i < groups.ids.size(); ++i) {
@@ -161,7 +161,7 @@ void WriteKeywordIndexes(OpenProjectState& project, CrLfTextFile& mvp) {
       mvp.Line("keyword=" + OneLine(store::KeywordGroupTag(project, groups.ids[i])) +
                QuotedName(groups, i));
     }
-    desktop::StepProgress(1);
+    project.feedback->StepProgress(1);
   }
   for (const char* line : {"", "[FTINDEX]",
                            "dtype0=MVBRKR!FBreakWords;Change DLL Routine to FBreakAndStemWords to "
@@ -177,15 +177,15 @@ void WriteGroupLines(OpenProjectState& project, CrLfTextFile& mvp, int kind,
   const store::NameIdList groups = store::LoadGroupList(project, kind, true);
   for (std::size_t i = 0; i < groups.ids.size(); ++i) {
     mvp.Line("group=" + idPrefix + std::to_string(groups.ids[i]) + QuotedName(groups, i));
-    desktop::StepProgress(1);
+    project.feedback->StepProgress(1);
   }
 }
 
 void WriteGroups(OpenProjectState& project, CrLfTextFile& mvp) {
-  desktop::SetProgressText(ProgressText("Writing Browse Groups..."));
+  project.feedback->SetProgressText(ProgressText("Writing Browse Groups..."));
   mvp.Line("[GROUPS]");
   WriteGroupLines(project, mvp, 0, "_");
-  desktop::SetProgressText(ProgressText("Writing Search Groups..."));
+  project.feedback->SetProgressText(ProgressText("Writing Search Groups..."));
   WriteGroupLines(project, mvp, 1, "");
   for (const char* line : {"", "[DLLMAPS]", "MVBRKR = MVBK14W, MVBK14W, MVBK14N, MVBK14N",
                            "MVMCI = MVMC14W, MVMC14W, MVMC14N, MVMC14N",
@@ -196,7 +196,7 @@ void WriteGroups(OpenProjectState& project, CrLfTextFile& mvp) {
 
 void WriteBaggage(OpenProjectState& project, CrLfTextFile& mvp,
                   const std::optional<std::string>& marker, bool hasTableOfContents) {
-  desktop::SetProgressText(ProgressText("Listing Baggage Files..."));
+  project.feedback->SetProgressText(ProgressText("Listing Baggage Files..."));
   mvp.Line("[BAGGAGE]");
   if (marker) mvp.Line(OneLine(*marker));
   if (hasTableOfContents) mvp.Line(kContentsFile);
@@ -204,7 +204,7 @@ void WriteBaggage(OpenProjectState& project, CrLfTextFile& mvp,
   media.SetIndex("PrimaryKey");
   for (media.MoveFirst(); !media.Eof(); media.MoveNext()) {
     mvp.Line(OneLine(jet::AsText(media.Get("Path")) + jet::AsText(media.Get("File Name"))));
-    desktop::StepProgress(1);
+    project.feedback->StepProgress(1);
   }
 }
 
@@ -214,7 +214,7 @@ void WriteCompilerInput(BuildContext& context, const TitlePaths& paths,
   if (hasTableOfContents) WriteContentsFile(project, paths.contents);
   CrLfTextFile mvp(paths.mvp);
   WriteOptions(project, mvp, paths.titleName);
-  desktop::SetProgressText(ProgressText("Creating RTF Files..."));
+  project.feedback->SetProgressText(ProgressText("Creating RTF Files..."));
   WriteTopicFiles(context, mvp);
   WriteDummyTopics(context, paths.dummyTopics);
   mvp.Line(kDummyTopicsFile);
@@ -273,7 +273,7 @@ BuildOutcome Compile(OpenProjectState& project, const TitlePaths& paths,
   const desktop::RunResult run = desktop::RunAndWait(
       desktop::JoinCommandLine({kCompiler, shortMvp}), desktop::WindowStyle::Normal);
   if (!run.started) {
-    desktop::ShowMessageBox(
+    project.feedback->Ask(
         {"The title compiler " + std::string(kCompiler) + " could not be run: " + run.error, "",
          desktop::Buttons::Ok, desktop::Icon::Critical});
   }
@@ -306,16 +306,16 @@ BuildOutcome BuildTitle(OpenProjectState& project, TopicOutput& output,
   std::optional<std::string> marker;
   std::optional<jet::Transaction> snapshot = BeginSnapshot(project.database);
   try {
-    desktop::ShowProgress(TotalSteps(project));
-    desktop::SetProgressText(kCreatingMvp);
+    project.feedback->ShowProgress(TotalSteps(project));
+    project.feedback->SetProgressText(kCreatingMvp);
     marker = MarkerFile(project, paths);
     if (marker) WriteEmptyFile(*marker);
     WriteCompilerInput(context, paths, marker, options.hasTableOfContents);
   } catch (...) {
-    desktop::CloseProgress();
+    project.feedback->CloseProgress();
     throw;
   }
-  desktop::CloseProgress();
+  project.feedback->CloseProgress();
   RecordBuildTime(project);
   if (snapshot) snapshot->Commit();
   if (!options.compile) return BuildOutcome{};

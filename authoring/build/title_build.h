@@ -2,7 +2,8 @@
 // topic, the dummy topics file "__Pages.RTF", the contents file "__TOC__", the marker baggage
 // file and TitleName.MVP), runs MVCC14N.EXE on it, gives the results the title's long name and
 // removes the intermediate files. Uses authoring/store, the Bramblet binding (topic_output.h)
-// and platform/desktop (files, processes, progress window, messages); it shows no widget itself.
+// and platform/desktop (files, processes); it asks and shows progress through the project's
+// desktop::Feedback and shows no widget itself.
 #pragma once
 
 #include <functional>

@@ -9,7 +9,6 @@
 #include "authoring/store/pages_panes_templates.h"
 #include "authoring/store/topics.h"
 #include "page_strings.h"
-#include "platform/desktop/messages.h"
 #include "platform/desktop/paths.h"
 
 namespace titlebuild {
@@ -37,7 +36,9 @@ std::optional<StoredTopic> ReadTopic(OpenProjectState& project, std::int32_t top
   return stored;
 }
 
-void ShowMessage(const std::string& text) { desktop::ShowMessageBox({text, ""}); }
+void ShowMessage(OpenProjectState& project, const std::string& text) {
+  project.feedback->Ask({text, ""});
+}
 
 // Closes an open dummy topics file when the writing stops early.
 class DummyFile {
@@ -81,11 +82,12 @@ class DummyFile {
 
 void WritePageDummyTopics(OpenProjectState& project, DummyFile& file, std::int32_t pageId) {
   if (!store::PageHasMasterPane(project, pageId)) {
-    ShowMessage("Should never get here - all pages should have master pane - break and look !!!!");
+    ShowMessage(project,
+                "Should never get here - all pages should have master pane - break and look !!!!");
     file.Add(PageTopicStrings(project, pageId, true, /*browsePosition=*/false), "", 0);
   }
   jet::Selection panes = store::SelectEqual(project, Table::Panes, "Page ID", std::int64_t{pageId});
-  if (panes.Empty()) ShowMessage("??? Page with no panes ???");
+  if (panes.Empty()) ShowMessage(project, "??? Page with no panes ???");
   for (; !panes.Eof(); panes.MoveNext()) {
     const std::int32_t paneId = IdOf(panes, "Pane ID");
     if (!store::PaneIsDummyTopicPane(project, paneId)) continue;
@@ -159,7 +161,7 @@ void WriteDummyTopics(BuildContext& context, const std::string& path) {
     }
     file.Close(path);
   } catch (const std::exception& error) {
-    desktop::ShowMessageBox(
+    project.feedback->Ask(
         {std::string("Error Creating Dummy RTF File. - ") + error.what(), "Error"});
   }
 }

@@ -5,7 +5,6 @@
 
 #include "lookups.h"
 #include "platform/desktop/files.h"
-#include "platform/desktop/progress.h"
 #include "topics.h"
 
 namespace store {
@@ -219,7 +218,8 @@ std::optional<std::string> WriteChoices(OpenProjectState& project, bramblet::Bin
 std::optional<std::string> InitialiseProject(Project& project, bramblet::Binding& library,
                                              const InitialiseInputs& inputs,
                                              const std::string& wizardName,
-                                             bool hasTableOfContents) {
+                                             bool hasTableOfContents,
+                                             desktop::Feedback& feedback) {
   if (desktop::ChangeToDirectory(inputs.WizardDir) != desktop::ChangeDirectoryResult::Ok) {
     return "Cannot make " + inputs.WizardDir + " the current directory.";
   }
@@ -230,10 +230,10 @@ std::optional<std::string> InitialiseProject(Project& project, bramblet::Binding
   } catch (const std::exception& error) {
     return error.what();
   }
-  if (OpenProject(project, inputs.ProjectStem) != OpenProjectResult::Opened) {
+  if (OpenProject(project, inputs.ProjectStem, feedback) != OpenProjectResult::Opened) {
     return "Error Opening Project " + inputs.ProjectStem + ".";
   }
-  desktop::CloseProgress();
+  feedback.CloseProgress();
   try {
     return WriteChoices(project.Open(), library, inputs, wizardName, hasTableOfContents);
   } catch (const std::exception& error) {

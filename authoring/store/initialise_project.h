@@ -58,12 +58,13 @@ struct InitialiseInputs {
   TemplateLoader LoadTemplates;  // asked for a new title only
 };
 
-// Runs the initialisation in its fixed order and leaves the project open. Returns nothing on
-// success, else what went wrong; then nothing of the run is kept in the database (a failed open
-// has already shown "Error Opening Project <stem>.").
+// Runs the initialisation in its fixed order and leaves the project open with the feedback.
+// Returns nothing on success, else what went wrong; then nothing of the run is kept in the
+// database (a failed open has already shown "Error Opening Project <stem>.").
 std::optional<std::string> InitialiseProject(Project& project, bramblet::Binding& library,
                                              const InitialiseInputs& inputs,
                                              const std::string& wizardName,
-                                             bool hasTableOfContents);
+                                             bool hasTableOfContents,
+                                             desktop::Feedback& feedback);
 
 }  // namespace store

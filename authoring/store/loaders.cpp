@@ -2,7 +2,6 @@
 // in the cursor's current order.
 #include <functional>
 
-#include "platform/desktop/progress.h"
 #include "project.h"
 
 namespace store {
@@ -15,7 +14,7 @@ void Walk(OpenProjectState& project, Table table, bool step, const std::function
   for (cursor.MoveFirst(); !cursor.Eof();) {
     append();
     cursor.MoveNext();
-    if (step) desktop::StepProgress(1);
+    if (step) project.feedback->StepProgress(1);
   }
 }
 

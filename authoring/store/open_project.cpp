@@ -4,8 +4,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/desktop/messages.h"
-#include "platform/desktop/progress.h"
 #include "project.h"
 
 namespace store {
@@ -13,11 +11,12 @@ namespace {
 
 constexpr int kOpeningSteps = 20;
 
-std::vector<jet::TableCursor> OpenEveryTable(jet::Database& database) {
+std::vector<jet::TableCursor> OpenEveryTable(jet::Database& database,
+                                             desktop::Feedback& feedback) {
   std::vector<jet::TableCursor> cursors;
   cursors.reserve(kTableCount);
   for (Table table : AllTables()) {
-    desktop::StepProgress(1);
+    feedback.StepProgress(1);
     cursors.push_back(database.OpenTable(TableName(table)));
   }
   return cursors;
@@ -33,17 +32,17 @@ int LoadingSteps(OpenProjectState& project) {
 }
 
 void LoadLists(OpenProjectState& project) {
-  desktop::SetProgressText("Loading Browse Groups");
+  project.feedback->SetProgressText("Loading Browse Groups");
   project.browseGroups = LoadGroupList(project, 0, true);
-  desktop::SetProgressText("Loading Search Groups");
+  project.feedback->SetProgressText("Loading Search Groups");
   project.searchGroups = LoadGroupList(project, 1, true);
-  desktop::SetProgressText("Loading Keyword Groups");
+  project.feedback->SetProgressText("Loading Keyword Groups");
   project.keywordGroups = LoadGroupList(project, 2, true);
-  desktop::SetProgressText("Loading Pages");
+  project.feedback->SetProgressText("Loading Pages");
   project.pages = LoadPageList(project);
-  desktop::SetProgressText("Loading Table of Contents");
+  project.feedback->SetProgressText("Loading Table of Contents");
   project.contents = LoadContentsList(project);
-  desktop::SetProgressText("Loading Media Elements");
+  project.feedback->SetProgressText("Loading Media Elements");
   project.media = LoadMediaList(project);
 }
 
@@ -54,23 +53,25 @@ OpenProjectState& Project::Open() {
   return *open_;
 }
 
-OpenProjectResult OpenProject(Project& project, const std::string& stem) {
+OpenProjectResult OpenProject(Project& project, const std::string& stem,
+                              desktop::Feedback& feedback) {
   project.open_.reset();
   try {
     jet::Database database = jet::Database::Open(stem + ".QTP");
-    desktop::ShowProgress(kOpeningSteps);
-    desktop::SetProgressText("Initializing Project Database");
-    std::vector<jet::TableCursor> cursors = OpenEveryTable(database);
-    OpenProjectState state{std::move(database), std::move(cursors), {}, {}, {}, {}, {}, {}};
-    desktop::ShowProgress(LoadingSteps(state));
+    feedback.ShowProgress(kOpeningSteps);
+    feedback.SetProgressText("Initializing Project Database");
+    std::vector<jet::TableCursor> cursors = OpenEveryTable(database, feedback);
+    OpenProjectState state{
+        std::move(database), std::move(cursors), &feedback, {}, {}, {}, {}, {}, {}};
+    feedback.ShowProgress(LoadingSteps(state));
     LoadLists(state);
     project.open_.emplace(std::move(state));
     return OpenProjectResult::Opened;
   } catch (const std::exception&) {
     // A project that did not load completely is not opened at all.
-    desktop::CloseProgress();
-    desktop::ShowMessageBox({"Error Opening Project " + stem + ".", desktop::DefaultCaption(),
-                             desktop::Buttons::Ok, desktop::Icon::Warning});
+    feedback.CloseProgress();
+    feedback.Ask({"Error Opening Project " + stem + ".", desktop::DefaultCaption(),
+                  desktop::Buttons::Ok, desktop::Icon::Warning});
     return OpenProjectResult::Failed;
   }
 }

@@ -1,7 +1,8 @@
 // The title project store: the project database of one title (ProjectStem + ".QTP"), opened with
 // one table cursor per table and the title's name lists loaded into memory. Built on the database
 // engine (platform/jet), the Bramblet binding (to import the home topic) and, for the progress
-// window and message boxes, platform/desktop; it shows no widget of its own. One Project value
+// window and message boxes, the desktop::Feedback it is handed when the project opens; it shows
+// no widget of its own. One Project value
 // per wizard process, owned by the wizard's main. The operations: pages_panes_templates.h,
 // topics.h, groups_keywords.h, initialise_project.h.
 #pragma once
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/feedback.h"
 #include "platform/jet/jet.h"
 
 namespace store {
@@ -59,11 +61,13 @@ struct ContentsList {
   std::int32_t count = 0;
 };
 
-// The open project: the database, a cursor on each table, and the lists loaded when it opened.
-// Lookups that seek a cursor leave it on the record found; table walks rely on that.
+// The open project: the database, a cursor on each table, the feedback it was opened with, and
+// the lists loaded when it opened. Lookups that seek a cursor leave it on the record found; table
+// walks rely on that.
 struct OpenProjectState {
   jet::Database database;
   std::vector<jet::TableCursor> cursors;  // one per Table, in Table order
+  desktop::Feedback* feedback;  // never null; every operation asks and shows progress with it
 
   NameIdList browseGroups;
   NameIdList searchGroups;
@@ -85,7 +89,8 @@ class Project {
   OpenProjectState& Open();
 
  private:
-  friend OpenProjectResult OpenProject(Project& project, const std::string& stem);
+  friend OpenProjectResult OpenProject(Project& project, const std::string& stem,
+                                       desktop::Feedback& feedback);
   std::optional<OpenProjectState> open_;
 };
 
@@ -96,9 +101,11 @@ void CreateProjectFile(const std::string& resourcesDir, const std::string& proje
                        const std::string& projectStem);
 
 // Opens stem + ".QTP" with a cursor on every table and loads the lists, showing its steps in the
-// progress window, which it leaves open for the caller to close. On failure it closes the
-// progress window, shows "Error Opening Project <stem>." and leaves the project not open.
-OpenProjectResult OpenProject(Project& project, const std::string& stem);
+// feedback's progress window, which it leaves open for the caller to close. On failure it closes
+// the progress window, shows "Error Opening Project <stem>." and leaves the project not open. The
+// open project keeps the feedback for the operations that follow.
+OpenProjectResult OpenProject(Project& project, const std::string& stem,
+                              desktop::Feedback& feedback);
 
 // kind 0 = "Browse Groups", 1 = "Search Groups", 2 = "Keyword Groups"; any other kind gives an
 // empty list. With `step`, the progress bar steps by 1 after each entry.

@@ -2,7 +2,6 @@
 
 #include "lookups.h"
 #include "pages_panes_templates.h"
-#include "platform/desktop/messages.h"
 
 namespace store {
 namespace {
@@ -52,7 +51,7 @@ bool TopicNameIsFree(OpenProjectState& project, const std::string& topicName) {
 
 bool TopicIsSearchable(OpenProjectState& project, std::int32_t topicId) {
   if (!SeekPrimaryKey(project, Table::Topics, topicId)) {
-    desktop::ShowMessageBox({"Topic Association Error", "Error"});
+    project.feedback->Ask({"Topic Association Error", "Error"});
     return false;
   }
   return jet::AsBool(project.Cursor(Table::Topics).Get("Searchable"));

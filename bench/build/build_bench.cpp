@@ -16,6 +16,7 @@
 #include "authoring/build/title_build.h"
 #include "manager/seed/seed_description.h"
 #include "platform/bramblet/binding.h"
+#include "platform/desktop/feedback.h"
 #include "platform/desktop/messages.h"
 #include "platform/desktop/progress.h"
 
@@ -89,14 +90,16 @@ class Titles {
     const std::string directory = root_ + "/" + std::to_string(topics);
     fs::create_directory(directory);
     title.stem = directory + "/Bench";
+    desktop::Feedback& feedback = desktop::ProcessFeedback();
     if (const auto problem = seed::SeedProjectFile(SUITE_RESOURCES_DIR "BLANK.$$$", title.stem,
-                                                   Description(topics))) {
+                                                   Description(topics), "", feedback)) {
       throw std::runtime_error(*problem);
     }
-    if (store::OpenProject(title.project, title.stem) != store::OpenProjectResult::Opened) {
+    if (store::OpenProject(title.project, title.stem, feedback) !=
+        store::OpenProjectResult::Opened) {
       throw std::runtime_error("cannot open " + title.stem);
     }
-    desktop::CloseProgress();
+    feedback.CloseProgress();
     return title;
   }
 

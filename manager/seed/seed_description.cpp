@@ -224,7 +224,8 @@ std::optional<std::string> SeedProject(OpenProjectState& project, std::string_vi
 
 std::optional<std::string> SeedProjectFile(const std::string& templateDatabase,
                                            const std::string& stem, std::string_view description,
-                                           const std::string& textDirectory) {
+                                           const std::string& textDirectory,
+                                           desktop::Feedback& feedback) {
   try {
     desktop::CopyFileOver(templateDatabase, stem + ".QTP");
     const std::string lockFile = desktop::StripExtension(templateDatabase) + ".LDB";
@@ -236,10 +237,10 @@ std::optional<std::string> SeedProjectFile(const std::string& templateDatabase,
     return std::string(error.what());
   }
   store::Project project;
-  if (store::OpenProject(project, stem) != store::OpenProjectResult::Opened) {
+  if (store::OpenProject(project, stem, feedback) != store::OpenProjectResult::Opened) {
     return "Error Opening Project " + stem + ".";
   }
-  desktop::CloseProgress();
+  feedback.CloseProgress();
   return SeedProject(project.Open(), description, textDirectory);
 }
 

@@ -44,9 +44,11 @@ std::optional<std::string> SeedProject(store::OpenProjectState& project,
                                        const std::string& textDirectory = {});
 
 // Copies the empty template database to stem + ".QTP" (with stem + ".LDB" beside it when the
-// template has its lock file) and seeds it; the project is closed again afterwards.
+// template has its lock file) and seeds it, showing the open's progress and messages through the
+// feedback; the project is closed again afterwards.
 std::optional<std::string> SeedProjectFile(const std::string& templateDatabase,
                                            const std::string& stem, std::string_view description,
-                                           const std::string& textDirectory = {});
+                                           const std::string& textDirectory,
+                                           desktop::Feedback& feedback);
 
 }  // namespace seed

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/desktop/feedback.h"
 #include "platform/desktop/files.h"
 #include "platform/desktop/paths.h"
 #include "seed_description.h"
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (const auto problem =
-          seed::SeedProjectFile(argv[1], argv[3], description, desktop::DirectoryPart(argv[2]))) {
+          seed::SeedProjectFile(argv[1], argv[3], description, desktop::DirectoryPart(argv[2]),
+                                desktop::ProcessFeedback())) {
     std::fprintf(stderr, "%s: %s\n", argv[2], problem->c_str());
     return 1;
   }

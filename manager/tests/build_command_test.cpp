@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "manager/seed/seed_description.h"
+#include "platform/desktop/feedback.h"
 #include "platform/desktop/process.h"
 
 namespace {
@@ -44,9 +45,9 @@ class BuildCommand : public ::testing::Test {
   void SeedGuide() {
     std::string description = kProject;
     description.replace(description.find("$TITLEDIR$"), 10, titleDir_);
-    ASSERT_EQ(
-        seed::SeedProjectFile(SUITE_RESOURCES_DIR "BLANK.$$$", titleDir_ + "/Guide", description),
-        std::nullopt);
+    ASSERT_EQ(seed::SeedProjectFile(SUITE_RESOURCES_DIR "BLANK.$$$", titleDir_ + "/Guide",
+                                    description, "", desktop::ProcessFeedback()),
+              std::nullopt);
     std::ofstream(titleDir_ + "/clip.avi") << "RIFF";
   }
 

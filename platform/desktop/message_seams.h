@@ -1,5 +1,5 @@
-// Internal to the desktop folder: the two seams behind ShowMessageBox that are not installed by a
-// caller: the answers of the TITLESUITE_ANSWERS file and the real message box.
+// Internal to the desktop folder: the seams behind ShowMessageBox that are not installed by a
+// caller: the answers of the TITLESUITE_ANSWERS file and, without a presenter, stderr.
 #pragma once
 
 #include <deque>
@@ -25,12 +25,9 @@ class FileAnswers : public MessageSeam {
   std::deque<Line> lines_;
 };
 
-// A real QMessageBox, or stderr and the first button when there is no application object.
-class RealMessageBoxes : public MessageSeam {
- public:
-  Answer Show(const Message& message) override;
-  void Beep() override;
-};
+// Writes the message to stderr and takes the box's first button: what a program without windows
+// does with a message box.
+Answer AnswerOnStderr(const Message& message);
 
 // Appends one line to the file TITLESUITE_MESSAGE_LOG names, when it names one.
 void AppendToMessageLog(const std::string& line);

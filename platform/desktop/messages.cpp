@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdlib>
+#include <iostream>
 
 #include "message_seams.h"
 #include "paths.h"
@@ -17,7 +18,13 @@ struct SeamState {
   MessageSeam* installed = nullptr;
   bool answerFileLooked = false;
   std::unique_ptr<FileAnswers> answerFile;  // when TITLESUITE_ANSWERS names a file
-  RealMessageBoxes real;
+  MessageSeam* presenter = nullptr;          // real message boxes, in a program with windows
+};
+
+class StderrMessages : public MessageSeam {
+ public:
+  Answer Show(const Message& message) override { return AnswerOnStderr(message); }
+  void Beep() override {}
 };
 
 SeamState& State() {
@@ -34,7 +41,9 @@ MessageSeam& AnsweringSeam() {
     if (path != nullptr && *path != '\0') state.answerFile = std::make_unique<FileAnswers>(path);
   }
   if (state.answerFile) return *state.answerFile;
-  return state.real;
+  if (state.presenter != nullptr) return *state.presenter;
+  static StderrMessages onStderr;
+  return onStderr;
 }
 
 }  // namespace
@@ -51,6 +60,14 @@ void Beep() {
   AnsweringSeam().Beep();
   AppendToMessageLog(BeepLogLine());
 }
+
+Answer AnswerOnStderr(const Message& message) {
+  const Answer first = AnswersOf(message.buttons).front();
+  std::cerr << message.caption << ": " << message.text << " [" << AnswerName(first) << "]\n";
+  return first;
+}
+
+void SetMessagePresenter(MessageSeam* presenter) { State().presenter = presenter; }
 
 void ResetMessageSeamForTests() {
   SeamState& state = State();

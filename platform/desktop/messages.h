@@ -4,8 +4,9 @@
 // names. Without those variables real dialogs are shown.
 //
 // Who answers, in this order: the installed seam (a ScriptedMessages while it lives); else, when
-// TITLESUITE_ANSWERS names a file, the next answer of that file; else a real message box (and
-// with no application object: the message on stderr and the box's first button).
+// TITLESUITE_ANSWERS names a file, the next answer of that file; else the presenter, a real
+// message box, which a program with windows sets (desktop/widgets/widget_presenters.h); else
+// the message on stderr and the box's first button.
 //
 // The answer file: one answer name per line, as AnswerName writes them ("Ok", "Cancel", "Yes",
 // "No", "Retry", "Abort", "Ignore"; letter case and blanks around the name do not matter). Empty
@@ -53,6 +54,9 @@ class MessageSeam {
 // becomes DefaultCaption() before anyone sees the message.
 Answer ShowMessageBox(const Message& message);
 void Beep();
+
+// Sets the seam that shows messages for real (null: stderr and the first button).
+void SetMessagePresenter(MessageSeam* presenter);
 
 // Forgets the file-driven seam so that the next message box reads TITLESUITE_ANSWERS afresh.
 void ResetMessageSeamForTests();

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "progress_window.h"
-#include "qt_application.h"
 
 namespace desktop {
 
@@ -15,7 +13,7 @@ namespace {
 struct ProgressModule {
   ProgressState state;
   ProgressObserver* observer = nullptr;
-  ProgressWindow window;
+  ProgressPresenter* presenter = nullptr;
 };
 
 ProgressModule& Module() {
@@ -36,14 +34,14 @@ void ShowProgress(int maximum) {
   module.state.actionText.clear();
   module.state.maximum = maximum > 0 ? maximum : 1;
   module.state.value = 0;
-  if (HaveWidgetApplication()) module.window.Show(module.state);
+  if (module.presenter != nullptr) module.presenter->Show(module.state);
   Notify();
 }
 
 void SetProgressText(const std::string& text) {
   ProgressModule& module = Module();
   module.state.actionText = text;
-  if (HaveWidgetApplication()) module.window.Update(module.state, true);
+  if (module.presenter != nullptr) module.presenter->Update(module.state, true);
   Notify();
 }
 
@@ -53,7 +51,7 @@ void StepProgress(int n) {
   state.barVisible = true;
   const std::int64_t grown = static_cast<std::int64_t>(state.value) + n;
   state.value = static_cast<int>(std::clamp<std::int64_t>(grown, 0, state.maximum));
-  if (HaveWidgetApplication()) module.window.Update(state, false);
+  if (module.presenter != nullptr) module.presenter->Update(state, false);
   Notify();
 }
 
@@ -61,10 +59,12 @@ void CloseProgress() {
   ProgressModule& module = Module();
   module.state.visible = false;
   module.state.barVisible = false;
-  if (HaveWidgetApplication()) module.window.Close();
+  if (module.presenter != nullptr) module.presenter->Close();
   if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
   Notify();
 }
+
+void SetProgressPresenter(ProgressPresenter* presenter) { Module().presenter = presenter; }
 
 const ProgressState& CurrentProgress() { return Module().state; }
 

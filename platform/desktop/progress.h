@@ -1,6 +1,7 @@
 // The progress window of long authoring steps: a small topmost, non-blocking window captioned
-// "Scrivane" with an action text (lblAction) above a progress bar (ProgressBar2). What it shows is
-// also reported to an observer so tests can follow the steps without looking at pixels.
+// "Scrivane" with an action text (lblAction) above a progress bar (ProgressBar2). This keeps its
+// state and reports it to an observer, so tests can follow the steps without looking at pixels;
+// a presenter draws it (desktop/widgets/widget_presenters.h sets one in programs with windows).
 #pragma once
 
 #include <string>
@@ -21,6 +22,20 @@ class ProgressObserver {
   virtual void Changed(const ProgressState& state) = 0;
 };
 
+// Draws the window; told of every change, with what kind of change it was.
+class ProgressPresenter {
+ public:
+  virtual ~ProgressPresenter() = default;
+  // The window is shown (or shown again): make it when needed and raise it above the others.
+  virtual void Show(const ProgressState& state) = 0;
+  // The text or the bar changed; with repaintNow the action text is painted before this returns.
+  virtual void Update(const ProgressState& state, bool repaintNow) = 0;
+  virtual void Close() = 0;
+};
+
+// Sets the presenter (null: only the state is kept and reported).
+void SetProgressPresenter(ProgressPresenter* presenter);
+
 // Shows the window (or keeps it shown), clears the action text, raises it to the top, sets the
 // maximum (1 when not above 0) and the value 0.
 void ShowProgress(int maximum);
@@ -34,7 +49,7 @@ void CloseProgress();
 const ProgressState& CurrentProgress();
 
 // Installs an observer for the lifetime of the returned scope (tests). The observer is told the
-// state after every call above. Without a QApplication only the state is kept and reported.
+// state after every call above.
 class ScopedProgressObserver {
  public:
   explicit ScopedProgressObserver(ProgressObserver* observer);

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/resource_script.h"
+#include "platform/desktop/resource_script/resource_widgets.h"
 #include "platform/mediaview/runtime/mediaview.h"
 #include "player_ids.h"
 

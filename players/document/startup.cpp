@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "platform/desktop/messages.h"
 #include "platform/desktop/process.h"
+#include "platform/desktop/widgets/widget_presenters.h"
 #include "title_open.h"
 #include "topic_window.h"
 
@@ -76,6 +77,7 @@ int SaveScreenshot(PlayerState& state, const std::string& path) {
 
 int RunPlayer(int argc, char** argv) {
   QApplication application(argc, argv);
+  desktop::UseWidgetPresenters();
   QApplication::setApplicationName("player");
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);

@@ -17,6 +17,7 @@
 #include "authoring/store/project.h"
 #include "manager/seed/seed_description.h"
 #include "platform/bramblet/binding.h"
+#include "platform/desktop/feedback.h"
 #include "platform/desktop/files.h"
 #include "platform/desktop/messages.h"
 #include "platform/mediaview/format/address.h"
@@ -79,10 +80,12 @@ class GoldenTitle : public ::testing::Test {
   std::unique_ptr<TitleReader> BuildAndCompile() {
     const std::string stem = (titleDir_ / "Guide").string();
     const auto problem = seed::SeedProjectFile(SUITE_RESOURCES_DIR "BLANK.$$$", stem,
-                                               GoldenDescription(titleDir_.string()));
+                                               GoldenDescription(titleDir_.string()), "",
+                                               desktop::ProcessFeedback());
     EXPECT_EQ(problem, std::nullopt);
     if (problem) return nullptr;
-    EXPECT_EQ(store::OpenProject(project_, stem), store::OpenProjectResult::Opened);
+    EXPECT_EQ(store::OpenProject(project_, stem, desktop::ProcessFeedback()),
+              store::OpenProjectResult::Opened);
     titlebuild::BuildOptions options;
     options.stem = stem;
     options.hasTableOfContents = true;

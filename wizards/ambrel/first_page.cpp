@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "platform/desktop/placement.h"
+#include "platform/desktop/widgets/placement.h"
 #include "wizards/common/program_shell.h"
 
 namespace ambrel {

@@ -28,9 +28,10 @@ store::InitialiseInputs InitialiseInputsFromState(const WizardState& state) {
 std::optional<std::string> InitialiseProjectFromState(const WizardState& state,
                                                       store::Project& project,
                                                       bramblet::Binding& library,
-                                                      const std::string& wizardName) {
+                                                      const std::string& wizardName,
+                                                      desktop::Feedback& feedback) {
   return store::InitialiseProject(project, library, InitialiseInputsFromState(state), wizardName,
-                                  true);
+                                  true, feedback);
 }
 
 }  // namespace wizard

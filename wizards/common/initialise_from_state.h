@@ -13,10 +13,12 @@ namespace wizard {
 
 // Initialises the state's project, with a table of contents; wizardName is "Document" (Ambrel)
 // or "FreeForm" (Corvex). The owning program is the running one (ProgramName), and a new title
-// gets the templates of its ConfigurationFile. Returns what went wrong, nothing on success.
+// gets the templates of its ConfigurationFile; the store asks and shows progress through the
+// feedback. Returns what went wrong, nothing on success.
 std::optional<std::string> InitialiseProjectFromState(const WizardState& state,
                                                       store::Project& project,
                                                       bramblet::Binding& library,
-                                                      const std::string& wizardName);
+                                                      const std::string& wizardName,
+                                                      desktop::Feedback& feedback);
 
 }  // namespace wizard

@@ -11,8 +11,9 @@
 
 #include "platform/bramblet/binding.h"
 #include "platform/desktop/messages.h"
-#include "platform/desktop/placement.h"
 #include "platform/desktop/process.h"
+#include "platform/desktop/widgets/placement.h"
+#include "platform/desktop/widgets/widget_presenters.h"
 #include "startup.h"
 
 namespace wizard {
@@ -38,11 +39,13 @@ std::unique_ptr<QWidget> MakePageWindow(const char* formName, const char* captio
 
 int RunWizardProgram(int argc, char** argv, const WizardProgram& program) {
   QApplication application(argc, argv);
+  desktop::UseWidgetPresenters();
 
   StartUpInputs inputs;
   inputs.arguments.assign(argv + 1, argv + argc);
   inputs.programPath = desktop::OwnExecutablePath();
   inputs.projectWideIdBits = program.projectWideIdBits;
+  inputs.screenCentre = desktop::ScreenCentreTwips;
 
   WizardState state;  // the program's one state record, alive until main returns
   const StartUpResult started = StartUp(inputs, bramblet::Call(), state);

@@ -147,7 +147,7 @@ StartUpResult StartUp(const StartUpInputs& inputs, bramblet::Binding& library, W
     return Ended(state, Failure(next, std::string("The wizard cannot start. ") + error.what()));
   }
 
-  next.Centre = inputs.screenCentre ? inputs.screenCentre() : desktop::ScreenCentreTwips();
+  next.Centre = inputs.screenCentre ? inputs.screenCentre() : desktop::TwipsPoint{};
 
   const std::string ownDirectory = desktop::DirectoryPart(inputs.programPath);
   if (auto failure = FixDirectories(next, ownDirectory)) {

@@ -10,7 +10,7 @@
 
 #include "platform/bramblet/binding.h"
 #include "platform/desktop/messages.h"
-#include "platform/desktop/placement.h"
+#include "platform/desktop/twips.h"
 #include "wizard_state.h"
 
 namespace wizard {
@@ -19,7 +19,7 @@ struct StartUpInputs {
   std::vector<std::string> arguments;                 // the command line after the program's name
   std::string programPath;                            // the running program's executable
   int projectWideIdBits = 32;                         // 32 for Ambrel, 16 for Corvex
-  std::function<desktop::TwipsPoint()> screenCentre;  // empty: desktop::ScreenCentreTwips
+  std::function<desktop::TwipsPoint()> screenCentre;  // empty: {0, 0}, as without a screen
 };
 
 struct StartUpResult {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "authoring/store/initialise_project.h"
-#include "platform/desktop/placement.h"
+#include "platform/desktop/twips.h"
 
 namespace wizard {
 

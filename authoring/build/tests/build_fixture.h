@@ -15,6 +15,7 @@
 #include "authoring/build/topic_output.h"
 #include "authoring/store/project.h"
 #include "manager/seed/seed_description.h"
+#include "platform/desktop/feedback.h"
 #include "platform/desktop/files.h"
 #include "platform/desktop/messages.h"
 
@@ -102,9 +103,11 @@ class BuildTest : public ::testing::Test {
   void Seed(std::string description, const std::string& titleName = "Guide") {
     stem_ = titleDir_ + "/" + titleName;
     ReplaceAll(description, "$TITLEDIR$", titleDir_);
-    const auto problem = seed::SeedProjectFile(SUITE_RESOURCES_DIR "BLANK.$$$", stem_, description);
+    const auto problem = seed::SeedProjectFile(SUITE_RESOURCES_DIR "BLANK.$$$", stem_, description,
+                                               "", desktop::ProcessFeedback());
     ASSERT_EQ(problem, std::nullopt);
-    ASSERT_EQ(store::OpenProject(project_, stem_), store::OpenProjectResult::Opened);
+    ASSERT_EQ(store::OpenProject(project_, stem_, desktop::ProcessFeedback()),
+              store::OpenProjectResult::Opened);
   }
   void SeedFile(const std::string& name, const std::string& titleName = "Guide") {
     Seed(ReadFile(SUITE_TEST_DATA_DIR "/" + name), titleName);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "platform/desktop/feedback.h"
 #include "platform/desktop/files.h"
 #include "platform/desktop/paths.h"
 #include "store_rows.h"
@@ -63,7 +64,8 @@ class Initialise : public store_test::StoreTest {
   }
 
   std::optional<std::string> Run(const std::string& wizardName) {
-    return store::InitialiseProject(project_, library_, inputs_, wizardName, true);
+    return store::InitialiseProject(project_, library_, inputs_, wizardName, true,
+                                    desktop::ProcessFeedback());
   }
   jet::TableCursor& Cursor(Table table) { return project_.Open().Cursor(table); }
   std::int32_t Count(Table table) { return CountRows(project_.Open(), table); }

@@ -1,6 +1,7 @@
 // Opening a project: the progress it shows, the lists it loads and how a failure ends.
 #include <sqlite3.h>
 
+#include "platform/desktop/feedback.h"
 #include "platform/desktop/messages.h"
 #include "platform/desktop/progress.h"
 #include "store_fixture.h"
@@ -53,7 +54,9 @@ Value Id(std::int64_t id) { return Value(id); }
 
 class OpenProject : public StoreTest {
  protected:
-  OpenProjectResult Open() { return store::OpenProject(project_, stem_); }
+  OpenProjectResult Open() {
+    return store::OpenProject(project_, stem_, desktop::ProcessFeedback());
+  }
 
   store::Project project_;
   desktop::ScriptedMessages messages_;

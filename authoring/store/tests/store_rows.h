@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "authoring/store/project.h"
+#include "platform/desktop/feedback.h"
 #include "platform/desktop/messages.h"
 #include "platform/desktop/progress.h"
 #include "store_fixture.h"
@@ -38,7 +39,7 @@ class OpenStoreTest : public StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     CreateProject();
-    ASSERT_EQ(store::OpenProject(project_, stem_), store::OpenProjectResult::Opened);
+    ASSERT_EQ(store::OpenProject(project_, stem_, desktop::ProcessFeedback()), store::OpenProjectResult::Opened);
     desktop::CloseProgress();
   }
 

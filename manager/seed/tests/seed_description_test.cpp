@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/desktop/feedback.h"
 #include "platform/desktop/messages.h"
 #include "platform/desktop/progress.h"
 
@@ -23,7 +24,8 @@ class Seed : public ::testing::Test {
     if (!mkdtemp(pattern.data())) FAIL() << "cannot make a scratch directory";
     directory_ = pattern;
     fs::copy_file(SUITE_RESOURCES_DIR "BLANK.$$$", directory_ + "/T.QTP");
-    ASSERT_EQ(store::OpenProject(project_, directory_ + "/T"), store::OpenProjectResult::Opened);
+    ASSERT_EQ(store::OpenProject(project_, directory_ + "/T", desktop::ProcessFeedback()),
+              store::OpenProjectResult::Opened);
     desktop::CloseProgress();
   }
   void TearDown() override {

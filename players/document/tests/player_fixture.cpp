@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFont>
 #include <QTest>
 
 #include "startup.h"
@@ -10,6 +11,24 @@
 namespace player::testing {
 
 void EnsureApplication() { ASSERT_NE(QApplication::instance(), nullptr) << "made by main"; }
+
+namespace {
+
+// One font for every test, whatever the machine's default, so that laid-out topics measure the
+// same everywhere.
+class FixedFont : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(13);
+    QApplication::setFont(font);
+  }
+};
+
+const ::testing::Environment* const kFixedFont =
+    ::testing::AddGlobalTestEnvironment(new FixedFont);
+
+}  // namespace
 
 std::string FixtureTitle() {
   const std::string path = PLAYER_FIXTURE_TITLE;

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/desktop/feedback.h"
 #include "platform/desktop/messages.h"
 #include "platform/jet/jet.h"
 #include "scratch.h"
@@ -82,7 +83,8 @@ class InitialiseFromState : public ::testing::Test {
 
   std::optional<std::string> Run() {
     project_ = store::Project();
-    return wizard::InitialiseProjectFromState(state_, project_, library_, "Document");
+    return wizard::InitialiseProjectFromState(state_, project_, library_, "Document",
+                                              desktop::ProcessFeedback());
   }
 
   wizard_testing::ScratchDirectory scratch_;

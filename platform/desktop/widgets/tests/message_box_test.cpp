@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "gui_application.h"
 #include "messages.h"
 
 namespace desktop {
@@ -15,7 +14,6 @@ namespace {
 
 class MessageBoxTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing::GuiApplication(); }
   void SetUp() override { ResetMessageSeamForTests(); }
 };
 
@@ -77,7 +75,7 @@ TEST_F(MessageBoxTest, EveryButtonSetMapsBack) {
 }
 
 TEST_F(MessageBoxTest, DefaultCaptionIsTheProgramName) {
-  EXPECT_EQ(DefaultCaption(), "desktop_gui_tests");
+  EXPECT_EQ(DefaultCaption(), "desktop_widgets_tests");
 }
 
 }  // namespace

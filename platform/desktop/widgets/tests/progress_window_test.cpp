@@ -5,7 +5,6 @@
 #include <QProgressBar>
 #include <QScreen>
 
-#include "gui_application.h"
 #include "progress.h"
 
 namespace desktop {
@@ -20,7 +19,6 @@ QWidget* ProgressWindow() {
 
 class ProgressWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing::GuiApplication(); }
   void TearDown() override { CloseProgress(); }
 };
 

@@ -18,7 +18,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 
-#include "resource_script.h"
+#include "resource_widgets.h"
 
 namespace desktop {
 

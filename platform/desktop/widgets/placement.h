@@ -1,14 +1,11 @@
 // Window placement and the units the wizards lay windows out in.
 #pragma once
 
+#include "twips.h"
+
 class QWidget;
 
 namespace desktop {
-
-struct TwipsPoint {
-  int x = 0;
-  int y = 0;
-};
 
 // Twips per pixel at the primary screen's logical dpi: 1440 / dpi (15 at 96 dpi, and 15 when
 // there is no screen).

@@ -1,8 +1,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
-#include <iostream>
-
+#include "message_box_qt.h"
 #include "message_seams.h"
 #include "qt_application.h"
 
@@ -49,12 +48,9 @@ QMessageBox::Icon QtIconOf(Icon icon) {
 }  // namespace
 
 Answer RealMessageBoxes::Show(const Message& message) {
+  // The application may be gone already (or not made yet) when a message is shown.
+  if (!HaveWidgetApplication()) return AnswerOnStderr(message);
   const std::vector<Answer> offered = AnswersOf(message.buttons);
-  if (!HaveWidgetApplication()) {
-    std::cerr << message.caption << ": " << message.text << " [" << AnswerName(offered.front())
-              << "]\n";
-    return offered.front();
-  }
   QMessageBox box(QtIconOf(message.icon), QString::fromStdString(message.caption),
                   QString::fromStdString(message.text));
   for (const Answer answer : offered) box.addButton(StandardButtonOf(answer));

@@ -2,21 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
 
-#include "gui_application.h"
-
 namespace desktop {
 namespace {
 
-class PlacementTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { testing::GuiApplication(); }
-};
-
-TEST_F(PlacementTest, TwipsFollowTheScreensLogicalDpi) {
+TEST(PlacementTest, TwipsFollowTheScreensLogicalDpi) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   ASSERT_NE(screen, nullptr);
   EXPECT_DOUBLE_EQ(TwipsPerPixelX() * screen->logicalDotsPerInchX(), 1440.0);
@@ -26,7 +20,7 @@ TEST_F(PlacementTest, TwipsFollowTheScreensLogicalDpi) {
   EXPECT_EQ(centre.y, std::lround(screen->geometry().height() * TwipsPerPixelY() / 2));
 }
 
-TEST_F(PlacementTest, CentreOnPointPutsTheWindowsMiddleOnThePoint) {
+TEST(PlacementTest, CentreOnPointPutsTheWindowsMiddleOnThePoint) {
   QWidget window;
   window.resize(200, 100);
   const double perPixelX = TwipsPerPixelX();
@@ -40,7 +34,7 @@ TEST_F(PlacementTest, CentreOnPointPutsTheWindowsMiddleOnThePoint) {
   EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(-100, -50));
 }
 
-TEST_F(PlacementTest, CentreOnScreenAndOnTheScreensCentreAgree) {
+TEST(PlacementTest, CentreOnScreenAndOnTheScreensCentreAgree) {
   QWidget window;
   window.resize(321, 123);
   CentreOnScreen(&window);

@@ -1,4 +1,4 @@
-// Internal to the desktop folder: the widget side of the progress window.
+// Internal to the desktop widgets: the progress window's widgets.
 #pragma once
 
 #include <QPointer>
@@ -8,15 +8,16 @@
 
 namespace desktop {
 
-class ProgressWindow {
+// Draws the state while there is a QApplication; without one it does nothing.
+class ProgressWindow : public ProgressPresenter {
  public:
   // Shows the window with the state (making it first when needed, centred on the screen) and
   // raises it above the others.
-  void Show(const ProgressState& state);
+  void Show(const ProgressState& state) override;
   // Brings the window's controls to the state; with repaintNow the action text is painted before
   // this returns.
-  void Update(const ProgressState& state, bool repaintNow);
-  void Close();
+  void Update(const ProgressState& state, bool repaintNow) override;
+  void Close() override;
 
  private:
   QPointer<QWidget> window_;  // deleted on Close; a pointer that outlives the application is inert

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "placement.h"
+#include "qt_application.h"
 
 namespace desktop {
 
@@ -42,6 +43,7 @@ QWidget* MakeWindow() {
 }  // namespace
 
 void ProgressWindow::Show(const ProgressState& state) {
+  if (!HaveWidgetApplication()) return;
   if (!window_) window_ = MakeWindow();
   Update(state, false);
   if (!window_->isVisible()) {
@@ -52,7 +54,7 @@ void ProgressWindow::Show(const ProgressState& state) {
 }
 
 void ProgressWindow::Update(const ProgressState& state, bool repaintNow) {
-  if (!window_) return;
+  if (!window_ || !HaveWidgetApplication()) return;
   auto* action = window_->findChild<QLabel*>("lblAction");
   auto* bar = window_->findChild<QProgressBar*>("ProgressBar2");
   action->setText(QString::fromStdString(state.actionText));
@@ -63,7 +65,7 @@ void ProgressWindow::Update(const ProgressState& state, bool repaintNow) {
 }
 
 void ProgressWindow::Close() {
-  if (!window_) return;
+  if (!window_ || !HaveWidgetApplication()) return;
   window_->close();
   delete window_.data();
 }

@@ -20,7 +20,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "resource_script.h"
+#include "resource_widgets.h"
 
 namespace desktop {
 namespace {

@@ -1,4 +1,4 @@
-// Internal to the desktop folder: whether widgets can be made in this process.
+// Internal to the desktop widgets: whether widgets can be made in this process.
 #pragma once
 
 namespace desktop {
