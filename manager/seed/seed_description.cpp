@@ -8,8 +8,8 @@
 #include "authoring/store/lookups.h"
 #include "authoring/store/topics.h"
 #include "description_parser.h"
+#include "platform/desktop/feedback.h"
 #include "platform/desktop/files.h"
-#include "platform/desktop/progress.h"
 
 namespace seed {
 namespace {

@@ -1,6 +1,7 @@
 // Opening a project: the progress it shows, the lists it loads and how a failure ends.
 #include <sqlite3.h>
 
+#include "authoring/store/topics.h"
 #include "platform/desktop/feedback.h"
 #include "platform/desktop/messages.h"
 #include "platform/desktop/progress.h"
@@ -40,6 +41,23 @@ class ProgressRecorder : public desktop::ProgressObserver {
   }
 
   std::vector<desktop::ProgressState> states;
+};
+
+// What the store asked and showed, every message answered with its first button.
+class RecordingFeedback : public desktop::Feedback {
+ public:
+  desktop::Answer Ask(const desktop::Message& message) override {
+    asked.push_back(message.text);
+    return desktop::AnswersOf(message.buttons).front();
+  }
+  void ShowProgress(int maximum) override { ++progressCalls; }
+  void SetProgressText(const std::string& text) override { texts.push_back(text); }
+  void StepProgress(int n) override { ++progressCalls; }
+  void CloseProgress() override { ++progressCalls; }
+
+  std::vector<std::string> asked;
+  std::vector<std::string> texts;
+  int progressCalls = 0;
 };
 
 void AddRow(jet::Database& db, const std::string& table,
@@ -144,6 +162,23 @@ TEST_F(OpenProject, ListsFollowTheTableWalkAndTheBarCountsTheLoadedRows) {
   EXPECT_EQ(progress.states.size(), before) << "no steps asked for";
   EXPECT_EQ(store::LoadGroupList(open, 3, true).count, 0);
   desktop::CloseProgress();
+}
+
+TEST_F(OpenProject, TheOpenProjectAsksAndShowsProgressOnlyThroughTheFeedbackItWasOpenedWith) {
+  CreateProject();
+  desktop::ScriptedMessages processMessages;
+  ProgressRecorder processProgress;
+  desktop::ScopedProgressObserver observing(&processProgress);
+  RecordingFeedback feedback;
+  ASSERT_EQ(store::OpenProject(project_, stem_, feedback), OpenProjectResult::Opened);
+  EXPECT_EQ(feedback.texts.front(), "Initializing Project Database");
+  EXPECT_EQ(feedback.texts.back(), "Loading Media Elements");
+  EXPECT_GT(feedback.progressCalls, 0);
+
+  EXPECT_FALSE(store::TopicIsSearchable(project_.Open(), 999));  // no such topic
+  EXPECT_THAT(feedback.asked, ElementsAre("Topic Association Error"));
+  EXPECT_TRUE(processMessages.shown().empty());
+  EXPECT_TRUE(processProgress.states.empty());
 }
 
 TEST_F(OpenProject, AFailedOpenSaysSoClosesTheProgressAndLeavesNoProjectOpen) {
