@@ -1,5 +1,7 @@
 #include "fixture_title.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,15 +11,17 @@
 
 namespace mvtest {
 
+namespace {
+
+// Before main makes the QApplication, which looks up the first font; mvrender, started from
+// here, inherits it.
+const bool kFontConfigurationSet = qputenv("FONTCONFIG_FILE", RUNTIME_TEST_DATA "/fonts.conf");
+
+}  // namespace
+
 void EnsureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "mediaview_tests";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Before the first font is looked up; mvrender, started from here, inherits it.
-  qputenv("FONTCONFIG_FILE", RUNTIME_TEST_DATA "/fonts.conf");
-  static QApplication app(argc, argv);
+  ASSERT_TRUE(kFontConfigurationSet);
+  ASSERT_NE(QApplication::instance(), nullptr) << "made by main";
   QFont font("DejaVu Sans");
   font.setPixelSize(13);
   QApplication::setFont(font);

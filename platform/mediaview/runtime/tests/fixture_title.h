@@ -6,6 +6,7 @@
 
 namespace mvtest {
 
+// Checks that main made the QApplication and gives it the tests' fixed font.
 void EnsureApplication();
 // Full path of the compiled Fixture.M14; empty (with the compiler's log in *log) on failure.
 std::string FixtureTitlePath(std::string* log = nullptr);
