@@ -18,7 +18,6 @@
 #include "platform/bramblet/binding.h"
 #include "platform/desktop/feedback.h"
 #include "platform/desktop/messages.h"
-#include "platform/desktop/progress.h"
 
 namespace {
 
