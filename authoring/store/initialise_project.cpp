@@ -42,6 +42,7 @@ void AddProjectInfo(OpenProjectState& project, const std::string& titleDir) {
   info.Set("Last Save Time", now);
   info.Set("Last Autolink Time", jet::Value());
   info.Set("Build Directory", titleDir);
+  info.Set("Popup BackColor", std::int64_t{kNewTitlePopupColor});
   info.Update();
 }
 

@@ -18,6 +18,8 @@ namespace store {
 // Seed values every run or every new title receives.
 inline constexpr std::int32_t kTemplatePaneNsrColor = 12648447;  // &HC0FFFF
 inline constexpr std::int32_t kTemplatePaneSrColor = 16777215;   // &HFFFFFF
+// The light yellow of the document player's own popups, which the page templates expect.
+inline constexpr std::int32_t kNewTitlePopupColor = 12648447;  // &HC0FFFF
 
 // The feature settings written to Wizard Info, named after its columns.
 struct TitleSettings {

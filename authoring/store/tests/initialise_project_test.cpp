@@ -202,6 +202,22 @@ TEST_F(Initialise, ARedesignRewritesOnlyWizardInfoAndTheTemplatePaneLooks) {
   }
 }
 
+// Initialisation left Popup BackColor empty, so every page entry asked for black popups.
+TEST_F(Initialise, NewTitlesGetLightYellowPopupsNotBlackAndARedesignKeepsTheStoredColour) {
+  ASSERT_EQ(Run("Document"), std::nullopt);
+  jet::TableCursor& info = Cursor(Table::ProjectInfo);
+  info.MoveFirst();
+  EXPECT_EQ(jet::AsInteger(info.Get("Popup BackColor")), 12648447);  // &HC0FFFF
+
+  project_.Open().database.SetColumn("Project Info", "Popup BackColor",
+                                     jet::Value(std::int64_t{255}));
+  inputs_.IsNewTitle = false;
+  ASSERT_EQ(Run("Document"), std::nullopt);
+  jet::TableCursor& redesigned = Cursor(Table::ProjectInfo);
+  redesigned.MoveFirst();
+  EXPECT_EQ(jet::AsInteger(redesigned.Get("Popup BackColor")), 255);
+}
+
 TEST_F(Initialise, AFailedStepKeepsNothingOfTheRun) {
   struct Case {
     const char* what;
