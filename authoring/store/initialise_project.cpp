@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "lookups.h"
 #include "platform/desktop/files.h"
@@ -215,12 +217,10 @@ std::optional<std::string> WriteChoices(OpenProjectState& project, bramblet::Bin
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> InitialiseProject(Project& project, bramblet::Binding& library,
-                                             const InitialiseInputs& inputs,
-                                             const std::string& wizardName,
-                                             bool hasTableOfContents) {
+// The steps in their fixed order; a failure after opening undoes the database writes.
+std::optional<std::string> RunSteps(Project& project, bramblet::Binding& library,
+                                    const InitialiseInputs& inputs, const std::string& wizardName,
+                                    bool hasTableOfContents) {
   if (desktop::ChangeToDirectory(inputs.WizardDir) != desktop::ChangeDirectoryResult::Ok) {
     return "Cannot make " + inputs.WizardDir + " the current directory.";
   }
@@ -240,6 +240,36 @@ std::optional<std::string> InitialiseProject(Project& project, bramblet::Binding
   } catch (const std::exception& error) {
     return std::string(error.what());
   }
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored);
+}
+
+}  // namespace
+
+std::optional<std::string> InitialiseProject(Project& project, bramblet::Binding& library,
+                                             const InitialiseInputs& inputs,
+                                             const std::string& wizardName,
+                                             bool hasTableOfContents) {
+  // A new title's files that this run makes go again when it fails: an empty project file
+  // without its Wizard Info record would be refused by every later start.
+  const std::string lockFile = inputs.ProjectStem + ".LDB";
+  const bool makesProjectFile = inputs.IsNewTitle && !Exists(inputs.ProjectFile);
+  const bool makesLockFile = inputs.IsNewTitle && !Exists(lockFile);
+  std::optional<std::string> failed =
+      RunSteps(project, library, inputs, wizardName, hasTableOfContents);
+  if (failed && (makesProjectFile || makesLockFile)) {
+    project = Project();  // closes the file before it is removed
+    std::error_code ignored;
+    if (makesProjectFile) {
+      std::filesystem::remove(inputs.ProjectFile, ignored);
+      std::filesystem::remove(inputs.ProjectFile + "-journal", ignored);
+    }
+    if (makesLockFile) std::filesystem::remove(lockFile, ignored);
+  }
+  return failed;
 }
 
 }  // namespace store

@@ -62,7 +62,9 @@ struct InitialiseInputs {
 
 // Runs the initialisation in its fixed order and leaves the project open. Returns nothing on
 // success, else what went wrong; then nothing of the run is kept in the database (a failed open
-// has already shown "Error Opening Project <stem>.").
+// has already shown "Error Opening Project <stem>."), and for a new title the project file and
+// its .LDB are removed again when this run made them (the project is then left closed); a file
+// that was there before the run is never removed.
 std::optional<std::string> InitialiseProject(Project& project, bramblet::Binding& library,
                                              const InitialiseInputs& inputs,
                                              const std::string& wizardName,

@@ -2,6 +2,7 @@
 #include "authoring/store/initialise_project.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/desktop/files.h"
 #include "platform/desktop/paths.h"
@@ -247,11 +248,26 @@ TEST_F(Initialise, AFailedStepKeepsNothingOfTheRun) {
     const std::optional<std::string> error = Run("Document");
     ASSERT_TRUE(error.has_value());
     EXPECT_THAT(*error, ::testing::HasSubstr(c.errorPart));
-    for (Table table :
-         {Table::Templates, Table::WizardInfo, Table::ProjectInfo, Table::PageInstances}) {
-      EXPECT_EQ(Count(table), 0) << store::TableName(table);
-    }
+    // An empty project file without its Wizard Info record would be refused by every later start.
+    EXPECT_FALSE(project_.IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(ProjectPath()));
+    EXPECT_FALSE(std::filesystem::exists(stem_ + ".LDB"));
   }
+}
+
+// Only what the failed run made is removed: never a file that was there before it.
+TEST_F(Initialise, AFailedRunKeepsAFileThatWasThereBeforeIt) {
+  inputs_.LoadTemplates = [](const auto&) { return std::optional<std::string>("cfg broken"); };
+  CreateProject();  // a new title over a file the author chose to replace
+  EXPECT_TRUE(Run("Document").has_value());
+  EXPECT_TRUE(std::filesystem::exists(ProjectPath()));
+
+  UseStem(scratch_.File("Existing"));
+  std::ofstream(ProjectPath()) << "not a database";
+  inputs_.IsNewTitle = false;
+  EXPECT_TRUE(Run("Document").has_value());
+  EXPECT_EQ(desktop::ReadWholeFile(ProjectPath()), "not a database");
+  EXPECT_EQ(messages_.shown().size(), 1u) << "Error Opening Project";
 }
 
 TEST_F(Initialise, TheStagedAmbrelConfigurationGivesTheHomePageItsFirstTemplate) {
