@@ -50,7 +50,6 @@ void AddProjectInfo(OpenProjectState& project, const std::string& titleDir) {
 
 void RewriteWizardInfo(OpenProjectState& project, const InitialiseInputs& inputs,
                        const std::string& wizardName, bool hasTableOfContents) {
-  const TitleSettings& s = inputs.Settings;
   project.database.DeleteAll(TableName(Table::WizardInfo));
   jet::TableCursor& info = project.Cursor(Table::WizardInfo);
   info.AddNew();
@@ -59,21 +58,8 @@ void RewriteWizardInfo(OpenProjectState& project, const InitialiseInputs& inputs
   info.Set("BMP Name", inputs.OwningProgram + ".bmp");
   info.Set("Date Modified", jet::NowAsDate());
   info.Set("Home Page Name", std::string(kHomePageFile));
-  info.Set("Splash Page Name", s.SplashPageName);
   info.Set("Has TOC", jet::Bool(hasTableOfContents));
-  const std::pair<const char*, bool> flags[] = {
-      {"Has Browse", s.HasBrowse},     {"Has Back", s.HasBack},
-      {"Has Bookmark", s.HasBookmark}, {"Has History", s.HasHistory},
-      {"Has Search", s.HasSearch},     {"Has Navigation", s.HasNavigation},
-      {"Has Keyword", s.HasKeyword},   {"Has Notes", s.HasNotes},
-      {"Has Select", s.HasSelect},     {"Has Printing", s.HasPrinting},
-      {"Has Buttons", s.HasButtons},   {"Has Menus", s.HasMenus},
-      {"Has Help", s.HasHelp},
-  };
-  for (const auto& [column, value] : flags) info.Set(column, jet::Bool(value));
-  info.Set("Help File Name", s.HelpFileName);
-  info.Set("Button Location", std::int64_t{s.ButtonLocation});
-  info.Set("Icon", s.Icon);
+  WriteTitleSettings(info, inputs.Settings);
   info.Set("Import As Pages",
            jet::Bool(EqualsNoCase(wizardName, "Document") || EqualsNoCase(wizardName, "FreeForm")));
   info.Update();

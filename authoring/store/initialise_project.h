@@ -12,6 +12,7 @@
 #include "pages_panes_templates.h"
 #include "platform/bramblet/binding.h"
 #include "project.h"
+#include "title_settings.h"
 
 namespace store {
 
@@ -20,27 +21,6 @@ inline constexpr std::int32_t kTemplatePaneNsrColor = 12648447;  // &HC0FFFF
 inline constexpr std::int32_t kTemplatePaneSrColor = 16777215;   // &HFFFFFF
 // The light yellow of the document player's own popups, which the page templates expect.
 inline constexpr std::int32_t kNewTitlePopupColor = 12648447;  // &HC0FFFF
-
-// The feature settings written to Wizard Info, named after its columns.
-struct TitleSettings {
-  std::string SplashPageName;
-  bool HasBrowse = false;
-  bool HasBack = false;
-  bool HasBookmark = false;
-  bool HasHistory = false;
-  bool HasSearch = false;
-  bool HasNavigation = false;
-  bool HasKeyword = false;
-  bool HasNotes = false;
-  bool HasSelect = false;
-  bool HasPrinting = false;
-  bool HasHelp = false;
-  std::string HelpFileName;
-  bool HasButtons = false;
-  bool HasMenus = false;
-  std::string Icon;
-  std::uint8_t ButtonLocation = 0;
-};
 
 // Hands every configured template, in order, to addTemplate; returns an error text (and hands
 // over nothing) when the configuration cannot be read in full.
