@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <system_error>
 
 #include "authoring/store/lookups.h"
@@ -235,7 +236,9 @@ std::optional<std::string> SeedProjectFile(const std::string& templateDatabase,
   if (!parsed.ok()) return parsed.error;
   // Built beside the target and renamed over it only when whole, so a refused description or a
   // failed write leaves an existing project as it was.
-  const std::string buildingStem = stem + ".seeding";
+  // A name of its own for each run: concurrent runs do not meet, and the journal of a run that
+  // crashed is never replayed into a later one.
+  const std::string buildingStem = stem + ".seeding-" + std::to_string(std::random_device()());
   const std::string building = buildingStem + ".QTP";
   const auto removeBuilding = [&] {
     std::error_code ignored;
