@@ -235,9 +235,8 @@ std::optional<std::string> SeedProjectFile(const std::string& templateDatabase,
   ParsedDescription parsed = ParseDescription(description, textDirectory);
   if (!parsed.ok()) return parsed.error;
   // Built beside the target and renamed over it only when whole, so a refused description or a
-  // failed write leaves an existing project as it was.
-  // A name of its own for each run: concurrent runs do not meet, and the journal of a run that
-  // crashed is never replayed into a later one.
+  // failed write leaves an existing project as it was. Each run builds under a name of its own:
+  // concurrent runs do not meet, and the journal of a run that crashed is never replayed.
   const std::string buildingStem = stem + ".seeding-" + std::to_string(std::random_device()());
   const std::string building = buildingStem + ".QTP";
   const auto removeBuilding = [&] {
