@@ -152,10 +152,9 @@ TEST_F(ProjectFile, AProjectAnotherProcessIsWritingIsNotReplaced) {
   if (child == 0) {
     sqlite3* db = nullptr;
     char byte = 0;
-    const bool writing =
-        sqlite3_open(ProjectPath().c_str(), &db) == SQLITE_OK &&
-        sqlite3_exec(db, "BEGIN IMMEDIATE; DELETE FROM Topics;", nullptr, nullptr, nullptr) ==
-            SQLITE_OK;
+    const bool writing = sqlite3_open(ProjectPath().c_str(), &db) == SQLITE_OK &&
+                         sqlite3_exec(db, "BEGIN IMMEDIATE; DELETE FROM Topics;", nullptr, nullptr,
+                                      nullptr) == SQLITE_OK;
     byte = writing ? 'w' : 'x';
     if (write(ready[1], &byte, 1) != 1 || read(release[0], &byte, 1) != 1) _exit(2);
     _exit(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
