@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "lookups.h"
 #include "platform/desktop/files.h"
@@ -41,12 +43,12 @@ void AddProjectInfo(OpenProjectState& project, const std::string& titleDir) {
   info.Set("Last Save Time", now);
   info.Set("Last Autolink Time", jet::Value());
   info.Set("Build Directory", titleDir);
+  info.Set("Popup BackColor", std::int64_t{kNewTitlePopupColor});
   info.Update();
 }
 
 void RewriteWizardInfo(OpenProjectState& project, const InitialiseInputs& inputs,
                        const std::string& wizardName, bool hasTableOfContents) {
-  const TitleSettings& s = inputs.Settings;
   project.database.DeleteAll(TableName(Table::WizardInfo));
   jet::TableCursor& info = project.Cursor(Table::WizardInfo);
   info.AddNew();
@@ -55,21 +57,8 @@ void RewriteWizardInfo(OpenProjectState& project, const InitialiseInputs& inputs
   info.Set("BMP Name", inputs.OwningProgram + ".bmp");
   info.Set("Date Modified", jet::NowAsDate());
   info.Set("Home Page Name", std::string(kHomePageFile));
-  info.Set("Splash Page Name", s.SplashPageName);
   info.Set("Has TOC", jet::Bool(hasTableOfContents));
-  const std::pair<const char*, bool> flags[] = {
-      {"Has Browse", s.HasBrowse},     {"Has Back", s.HasBack},
-      {"Has Bookmark", s.HasBookmark}, {"Has History", s.HasHistory},
-      {"Has Search", s.HasSearch},     {"Has Navigation", s.HasNavigation},
-      {"Has Keyword", s.HasKeyword},   {"Has Notes", s.HasNotes},
-      {"Has Select", s.HasSelect},     {"Has Printing", s.HasPrinting},
-      {"Has Buttons", s.HasButtons},   {"Has Menus", s.HasMenus},
-      {"Has Help", s.HasHelp},
-  };
-  for (const auto& [column, value] : flags) info.Set(column, jet::Bool(value));
-  info.Set("Help File Name", s.HelpFileName);
-  info.Set("Button Location", std::int64_t{s.ButtonLocation});
-  info.Set("Icon", s.Icon);
+  WriteTitleSettings(info, inputs.Settings);
   info.Set("Import As Pages",
            jet::Bool(EqualsNoCase(wizardName, "Document") || EqualsNoCase(wizardName, "FreeForm")));
   info.Update();
@@ -213,13 +202,10 @@ std::optional<std::string> WriteChoices(OpenProjectState& project, bramblet::Bin
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> InitialiseProject(Project& project, bramblet::Binding& library,
-                                             const InitialiseInputs& inputs,
-                                             const std::string& wizardName,
-                                             bool hasTableOfContents,
-                                             desktop::Feedback& feedback) {
+// The steps in their fixed order; a failure after opening undoes the database writes.
+std::optional<std::string> RunSteps(Project& project, bramblet::Binding& library,
+                                    const InitialiseInputs& inputs, const std::string& wizardName,
+                                    bool hasTableOfContents, desktop::Feedback& feedback) {
   if (desktop::ChangeToDirectory(inputs.WizardDir) != desktop::ChangeDirectoryResult::Ok) {
     return "Cannot make " + inputs.WizardDir + " the current directory.";
   }
@@ -239,6 +225,37 @@ std::optional<std::string> InitialiseProject(Project& project, bramblet::Binding
   } catch (const std::exception& error) {
     return std::string(error.what());
   }
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored);
+}
+
+}  // namespace
+
+std::optional<std::string> InitialiseProject(Project& project, bramblet::Binding& library,
+                                             const InitialiseInputs& inputs,
+                                             const std::string& wizardName,
+                                             bool hasTableOfContents,
+                                             desktop::Feedback& feedback) {
+  // A new title's files that this run makes go again when it fails: an empty project file
+  // without its Wizard Info record would be refused by every later start.
+  const std::string lockFile = inputs.ProjectStem + ".LDB";
+  const bool makesProjectFile = inputs.IsNewTitle && !Exists(inputs.ProjectFile);
+  const bool makesLockFile = inputs.IsNewTitle && !Exists(lockFile);
+  std::optional<std::string> failed =
+      RunSteps(project, library, inputs, wizardName, hasTableOfContents, feedback);
+  if (failed && (makesProjectFile || makesLockFile)) {
+    project = Project();  // closes the file before it is removed
+    std::error_code ignored;
+    if (makesProjectFile) {
+      std::filesystem::remove(inputs.ProjectFile, ignored);
+      std::filesystem::remove(inputs.ProjectFile + "-journal", ignored);
+    }
+    if (makesLockFile) std::filesystem::remove(lockFile, ignored);
+  }
+  return failed;
 }
 
 }  // namespace store

@@ -12,33 +12,15 @@
 #include "pages_panes_templates.h"
 #include "platform/bramblet/binding.h"
 #include "project.h"
+#include "title_settings.h"
 
 namespace store {
 
 // Seed values every run or every new title receives.
 inline constexpr std::int32_t kTemplatePaneNsrColor = 12648447;  // &HC0FFFF
 inline constexpr std::int32_t kTemplatePaneSrColor = 16777215;   // &HFFFFFF
-
-// The feature settings written to Wizard Info, named after its columns.
-struct TitleSettings {
-  std::string SplashPageName;
-  bool HasBrowse = false;
-  bool HasBack = false;
-  bool HasBookmark = false;
-  bool HasHistory = false;
-  bool HasSearch = false;
-  bool HasNavigation = false;
-  bool HasKeyword = false;
-  bool HasNotes = false;
-  bool HasSelect = false;
-  bool HasPrinting = false;
-  bool HasHelp = false;
-  std::string HelpFileName;
-  bool HasButtons = false;
-  bool HasMenus = false;
-  std::string Icon;
-  std::uint8_t ButtonLocation = 0;
-};
+// The light yellow of the document player's own popups, which the page templates expect.
+inline constexpr std::int32_t kNewTitlePopupColor = 12648447;  // &HC0FFFF
 
 // Hands every configured template, in order, to addTemplate; returns an error text (and hands
 // over nothing) when the configuration cannot be read in full.
@@ -58,9 +40,11 @@ struct InitialiseInputs {
   TemplateLoader LoadTemplates;  // asked for a new title only
 };
 
-// Runs the initialisation in its fixed order and leaves the project open with the feedback.
-// Returns nothing on success, else what went wrong; then nothing of the run is kept in the
-// database (a failed open has already shown "Error Opening Project <stem>.").
+// Runs the initialisation in its fixed order and leaves the project open with the feedback. Returns nothing on
+// success, else what went wrong; then nothing of the run is kept in the database (a failed open
+// has already shown "Error Opening Project <stem>."), and for a new title the project file and
+// its .LDB are removed again when this run made them (the project is then left closed); a file
+// that was there before the run is never removed.
 std::optional<std::string> InitialiseProject(Project& project, bramblet::Binding& library,
                                              const InitialiseInputs& inputs,
                                              const std::string& wizardName,

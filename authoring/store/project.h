@@ -95,8 +95,9 @@ class Project {
 };
 
 // Copies resourcesDir + "BLANK.$$$" over projectFile and resourcesDir + "BLANK.LDB" over
-// projectStem + ".LDB" (resourcesDir ends with a separator). A failed copy throws
-// std::runtime_error to the caller.
+// projectStem + ".LDB" (resourcesDir ends with a separator). A project file in use
+// (project_file_in_use.h) is left as it is, and that and a failed copy throw std::runtime_error
+// to the caller.
 void CreateProjectFile(const std::string& resourcesDir, const std::string& projectFile,
                        const std::string& projectStem);
 

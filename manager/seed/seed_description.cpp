@@ -3,9 +3,11 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <system_error>
 
 #include "authoring/store/lookups.h"
+#include "authoring/store/project_file_in_use.h"
 #include "authoring/store/topics.h"
 #include "description_parser.h"
 #include "platform/desktop/feedback.h"
@@ -206,15 +208,11 @@ void Write(OpenProjectState& project, const Description& description) {
   }
 }
 
-}  // namespace
-
-std::optional<std::string> SeedProject(OpenProjectState& project, std::string_view description,
-                                       const std::string& textDirectory) {
-  ParsedDescription parsed = ParseDescription(description, textDirectory);
-  if (!parsed.ok()) return parsed.error;
+// All of the description in one transaction: kept whole, or not at all.
+std::optional<std::string> WriteWhole(OpenProjectState& project, const Description& description) {
   try {
     jet::Transaction transaction = project.database.BeginTransaction();
-    Write(project, parsed.description);
+    Write(project, description);
     transaction.Commit();
   } catch (const std::exception& error) {
     return std::string(error.what());
@@ -222,26 +220,58 @@ std::optional<std::string> SeedProject(OpenProjectState& project, std::string_vi
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> SeedProject(OpenProjectState& project, std::string_view description,
+                                       const std::string& textDirectory) {
+  ParsedDescription parsed = ParseDescription(description, textDirectory);
+  if (!parsed.ok()) return parsed.error;
+  return WriteWhole(project, parsed.description);
+}
+
 std::optional<std::string> SeedProjectFile(const std::string& templateDatabase,
                                            const std::string& stem, std::string_view description,
                                            const std::string& textDirectory,
                                            desktop::Feedback& feedback) {
+  ParsedDescription parsed = ParseDescription(description, textDirectory);
+  if (!parsed.ok()) return parsed.error;
+  // Built beside the target and renamed over it only when whole, so a refused description or a
+  // failed write leaves an existing project as it was. Each run builds under a name of its own:
+  // concurrent runs do not meet, and the journal of a run that crashed is never replayed.
+  const std::string buildingStem = stem + ".seeding-" + std::to_string(std::random_device()());
+  const std::string building = buildingStem + ".QTP";
+  const auto removeBuilding = [&] {
+    std::error_code ignored;
+    std::filesystem::remove(building, ignored);
+    std::filesystem::remove(building + "-journal", ignored);
+  };
   try {
-    desktop::CopyFileOver(templateDatabase, stem + ".QTP");
+    desktop::CopyFileOver(templateDatabase, building);
+    {
+      store::Project project;
+      if (store::OpenProject(project, buildingStem, feedback) != store::OpenProjectResult::Opened) {
+        removeBuilding();
+        return "Error Opening Project " + stem + ".";
+      }
+      feedback.CloseProgress();
+      if (auto failed = WriteWhole(project.Open(), parsed.description)) {
+        project = store::Project();
+        removeBuilding();
+        return failed;
+      }
+    }  // closed before it is renamed into place
+    store::ClearWayForProjectFile(stem + ".QTP");
+    std::filesystem::rename(building, stem + ".QTP");
     const std::string lockFile = desktop::StripExtension(templateDatabase) + ".LDB";
     std::error_code ignored;
     if (std::filesystem::is_regular_file(lockFile, ignored)) {
       desktop::CopyFileOver(lockFile, stem + ".LDB");
     }
   } catch (const std::exception& error) {
+    removeBuilding();
     return std::string(error.what());
   }
-  store::Project project;
-  if (store::OpenProject(project, stem, feedback) != store::OpenProjectResult::Opened) {
-    return "Error Opening Project " + stem + ".";
-  }
-  feedback.CloseProgress();
-  return SeedProject(project.Open(), description, textDirectory);
+  return std::nullopt;
 }
 
 }  // namespace seed

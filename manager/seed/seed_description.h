@@ -43,9 +43,11 @@ std::optional<std::string> SeedProject(store::OpenProjectState& project,
                                        std::string_view description,
                                        const std::string& textDirectory = {});
 
-// Copies the empty template database to stem + ".QTP" (with stem + ".LDB" beside it when the
+// Makes stem + ".QTP" from the empty template database (with stem + ".LDB" beside it when the
 // template has its lock file) and seeds it, showing the open's progress and messages through the
-// feedback; the project is closed again afterwards.
+// feedback; the project is closed again afterwards. The file is built beside the target and
+// replaces it only when whole: on a refused description, a failed write or a target in use
+// (store::ClearWayForProjectFile) an existing file stays as it was.
 std::optional<std::string> SeedProjectFile(const std::string& templateDatabase,
                                            const std::string& stem, std::string_view description,
                                            const std::string& textDirectory,

@@ -1,5 +1,6 @@
 #include "initialise_from_state.h"
 
+#include "authoring/store/initialise_project.h"
 #include "template_config.h"
 
 namespace wizard {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <optional>
 
 #include "platform/desktop/files.h"
@@ -42,41 +41,10 @@ std::optional<std::string> FixDirectories(WizardState& state, const std::string&
   return std::nullopt;
 }
 
-void ReadFlag(const jet::TableCursor& row, const char* column, bool& setting) {
-  const jet::Value value = row.Get(column);
-  if (!jet::IsNull(value)) setting = jet::AsBool(value);
-}
-
-void ReadText(const jet::TableCursor& row, const char* column, std::string& setting) {
-  const jet::Value value = row.Get(column);
-  if (!jet::IsNull(value)) setting = jet::AsText(value);
-}
-
 // A stored column left empty (null) keeps the new-title default of its setting.
 void ReadStoredSettings(const jet::TableCursor& row, WizardState& state) {
   SetNewTitleDefaults(state);
-  store::TitleSettings& settings = state.Settings;
-  ReadText(row, "Splash Page Name", settings.SplashPageName);
-  ReadFlag(row, "Has Browse", settings.HasBrowse);
-  ReadFlag(row, "Has Back", settings.HasBack);
-  ReadFlag(row, "Has Bookmark", settings.HasBookmark);
-  ReadFlag(row, "Has History", settings.HasHistory);
-  ReadFlag(row, "Has Search", settings.HasSearch);
-  ReadFlag(row, "Has Navigation", settings.HasNavigation);
-  ReadFlag(row, "Has Keyword", settings.HasKeyword);
-  ReadFlag(row, "Has Notes", settings.HasNotes);
-  ReadFlag(row, "Has Select", settings.HasSelect);
-  ReadFlag(row, "Has Printing", settings.HasPrinting);
-  ReadFlag(row, "Has Help", settings.HasHelp);
-  ReadText(row, "Help File Name", settings.HelpFileName);
-  ReadFlag(row, "Has Buttons", settings.HasButtons);
-  ReadFlag(row, "Has Menus", settings.HasMenus);
-  ReadText(row, "Icon", settings.Icon);
-  const jet::Value location = row.Get("Button Location");
-  if (!jet::IsNull(location)) {
-    const std::int64_t value = jet::AsInteger(location);
-    if (value >= 0 && value <= 255) settings.ButtonLocation = static_cast<std::uint8_t>(value);
-  }
+  store::ReadTitleSettings(row, state.Settings);
 }
 
 // Step 7: the stored row of an existing title. The database is only read, and closed on return.

@@ -5,25 +5,21 @@
 namespace wizard {
 
 void SetNewTitleDefaults(WizardState& state) {
-  store::TitleSettings& settings = state.Settings;
-  settings.SplashPageName.clear();
-  settings.HasBrowse = true;
-  settings.HasBack = true;
-  settings.HasBookmark = true;
-  settings.HasHistory = true;
-  settings.HasSearch = true;
-  settings.HasNavigation = true;
-  settings.HasKeyword = true;
-  settings.HasNotes = true;
-  settings.HasSelect = true;
-  settings.HasPrinting = true;
-  settings.HasHelp = false;
-  settings.HelpFileName.clear();
-  settings.HasButtons = true;
-  settings.HasMenus = true;
-  settings.Icon = state.ResourcesDir + "Excard.ico";
-  settings.ButtonLocation = 0;
+  state.Settings = store::NewTitleSettings(state.ResourcesDir);
 }
+
+namespace {
+
+// A setting's key in the dump: its column name without the blanks ("Has Browse" -> HasBrowse).
+std::string DumpKey(const char* column) {
+  std::string key;
+  for (const char* c = column; *c; ++c) {
+    if (*c != ' ') key += *c;
+  }
+  return key;
+}
+
+}  // namespace
 
 std::string FormatWizardState(const WizardState& s) {
   std::ostringstream out;
@@ -47,23 +43,16 @@ std::string FormatWizardState(const WizardState& s) {
   flag("IsNewTitle", s.IsNewTitle);
   number("CentreX", s.Centre.x);
   number("CentreY", s.Centre.y);
-  text("SplashPageName", s.Settings.SplashPageName);
-  flag("HasBrowse", s.Settings.HasBrowse);
-  flag("HasBack", s.Settings.HasBack);
-  flag("HasBookmark", s.Settings.HasBookmark);
-  flag("HasHistory", s.Settings.HasHistory);
-  flag("HasSearch", s.Settings.HasSearch);
-  flag("HasNavigation", s.Settings.HasNavigation);
-  flag("HasKeyword", s.Settings.HasKeyword);
-  flag("HasNotes", s.Settings.HasNotes);
-  flag("HasSelect", s.Settings.HasSelect);
-  flag("HasPrinting", s.Settings.HasPrinting);
-  flag("HasHelp", s.Settings.HasHelp);
-  text("HelpFileName", s.Settings.HelpFileName);
-  flag("HasButtons", s.Settings.HasButtons);
-  flag("HasMenus", s.Settings.HasMenus);
-  text("Icon", s.Settings.Icon);
-  number("ButtonLocation", s.Settings.ButtonLocation);
+  for (const store::TitleSettingColumn& column : store::kTitleSettingColumns) {
+    const std::string key = DumpKey(column.column);
+    if (const auto* setting = std::get_if<store::TextSetting>(&column.setting)) {
+      text(key.c_str(), s.Settings.*setting->member);
+    } else if (const auto* flagSetting = std::get_if<store::FlagSetting>(&column.setting)) {
+      flag(key.c_str(), s.Settings.*flagSetting->member);
+    } else if (const auto* byte = std::get_if<store::ByteSetting>(&column.setting)) {
+      number(key.c_str(), s.Settings.*byte->member);
+    }
+  }
   return out.str();
 }
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "authoring/store/initialise_project.h"
+#include "authoring/store/title_settings.h"
 #include "platform/desktop/twips.h"
 
 namespace wizard {
@@ -40,7 +40,7 @@ struct WizardState {
   std::string ConfigurationFile;
   int ProjectWideIdBits = 32;
 
-  // Feature settings, named after their Wizard Info columns.
+  // Feature settings, named after their Wizard Info columns (store::kTitleSettingColumns).
   store::TitleSettings Settings;
 };
 

@@ -2,6 +2,7 @@
 #include "authoring/store/initialise_project.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/desktop/feedback.h"
 #include "platform/desktop/files.h"
@@ -204,6 +205,22 @@ TEST_F(Initialise, ARedesignRewritesOnlyWizardInfoAndTheTemplatePaneLooks) {
   }
 }
 
+// Initialisation left Popup BackColor empty, so every page entry asked for black popups.
+TEST_F(Initialise, NewTitlesGetLightYellowPopupsNotBlackAndARedesignKeepsTheStoredColour) {
+  ASSERT_EQ(Run("Document"), std::nullopt);
+  jet::TableCursor& info = Cursor(Table::ProjectInfo);
+  info.MoveFirst();
+  EXPECT_EQ(jet::AsInteger(info.Get("Popup BackColor")), 12648447);  // &HC0FFFF
+
+  project_.Open().database.SetColumn("Project Info", "Popup BackColor",
+                                     jet::Value(std::int64_t{255}));
+  inputs_.IsNewTitle = false;
+  ASSERT_EQ(Run("Document"), std::nullopt);
+  jet::TableCursor& redesigned = Cursor(Table::ProjectInfo);
+  redesigned.MoveFirst();
+  EXPECT_EQ(jet::AsInteger(redesigned.Get("Popup BackColor")), 255);
+}
+
 TEST_F(Initialise, AFailedStepKeepsNothingOfTheRun) {
   struct Case {
     const char* what;
@@ -233,11 +250,26 @@ TEST_F(Initialise, AFailedStepKeepsNothingOfTheRun) {
     const std::optional<std::string> error = Run("Document");
     ASSERT_TRUE(error.has_value());
     EXPECT_THAT(*error, ::testing::HasSubstr(c.errorPart));
-    for (Table table :
-         {Table::Templates, Table::WizardInfo, Table::ProjectInfo, Table::PageInstances}) {
-      EXPECT_EQ(Count(table), 0) << store::TableName(table);
-    }
+    // An empty project file without its Wizard Info record would be refused by every later start.
+    EXPECT_FALSE(project_.IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(ProjectPath()));
+    EXPECT_FALSE(std::filesystem::exists(stem_ + ".LDB"));
   }
+}
+
+// Only what the failed run made is removed: never a file that was there before it.
+TEST_F(Initialise, AFailedRunKeepsAFileThatWasThereBeforeIt) {
+  inputs_.LoadTemplates = [](const auto&) { return std::optional<std::string>("cfg broken"); };
+  CreateProject();  // a new title over a file the author chose to replace
+  EXPECT_TRUE(Run("Document").has_value());
+  EXPECT_TRUE(std::filesystem::exists(ProjectPath()));
+
+  UseStem(scratch_.File("Existing"));
+  std::ofstream(ProjectPath()) << "not a database";
+  inputs_.IsNewTitle = false;
+  EXPECT_TRUE(Run("Document").has_value());
+  EXPECT_EQ(desktop::ReadWholeFile(ProjectPath()), "not a database");
+  EXPECT_EQ(messages_.shown().size(), 1u) << "Error Opening Project";
 }
 
 TEST_F(Initialise, TheStagedAmbrelConfigurationGivesTheHomePageItsFirstTemplate) {

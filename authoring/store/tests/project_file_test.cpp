@@ -1,5 +1,7 @@
 // The project file as the empty project database makes it, and CreateProjectFile.
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "store_fixture.h"
 
@@ -7,6 +9,7 @@ namespace {
 
 using store_test::StoreTest;
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 
 class ProjectFile : public StoreTest {};
 
@@ -95,6 +98,80 @@ TEST_F(ProjectFile, AJournalLeftByTheReplacedFileIsNotReplayedIntoTheNewOne) {
   CreateProject();
   jet::Database project = jet::Database::Open(ProjectPath());
   EXPECT_EQ(project.TableNames().size(), store::kTableCount);
+}
+
+// Replacing the file under a program that is writing it deleted that program's live journal and
+// let its commit mix its rows into the new file.
+TEST_F(ProjectFile, AProjectInUseIsNotReplacedAndItsWriterKeepsItsWork) {
+  CreateProject();
+  {
+    jet::Database writer = jet::Database::Open(ProjectPath());
+    jet::Transaction writing = writer.BeginTransaction();
+    jet::TableCursor info = writer.OpenTable("Wizard Info");
+    info.AddNew();
+    info.Set("Wizard Name", "Document");
+    info.Update();
+    try {
+      CreateProject();
+      ADD_FAILURE() << "a project file in use was replaced";
+    } catch (const std::runtime_error& error) {
+      EXPECT_THAT(error.what(), HasSubstr(ProjectPath() + " is in use"));
+    }
+    EXPECT_TRUE(std::filesystem::exists(ProjectPath() + "-journal"));
+    writing.Commit();
+  }
+  {
+    jet::Database db = jet::Database::Open(ProjectPath());
+    jet::TableCursor info = db.OpenTable("Wizard Info");
+    EXPECT_EQ(jet::RecordCount(info), 1);
+  }
+  // A reader in the middle of a read holds the file too.
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(ProjectPath().c_str(), &reader), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM Topics;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_THROW(CreateProject(), std::runtime_error);
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  // Once nobody holds it, it is replaced.
+  CreateProject();
+  jet::Database db = jet::Database::Open(ProjectPath());
+  jet::TableCursor info = db.OpenTable("Wizard Info");
+  EXPECT_EQ(jet::RecordCount(info), 0);
+}
+
+// The title manager holds the file from a process of its own; its locks are what tell.
+TEST_F(ProjectFile, AProjectAnotherProcessIsWritingIsNotReplaced) {
+  CreateProject();
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    char byte = 0;
+    const bool writing = sqlite3_open(ProjectPath().c_str(), &db) == SQLITE_OK &&
+                         sqlite3_exec(db, "BEGIN IMMEDIATE; DELETE FROM Topics;", nullptr, nullptr,
+                                      nullptr) == SQLITE_OK;
+    byte = writing ? 'w' : 'x';
+    if (write(ready[1], &byte, 1) != 1 || read(release[0], &byte, 1) != 1) _exit(2);
+    _exit(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+  }
+  char state = 0;
+  ASSERT_EQ(read(ready[0], &state, 1), 1);
+  EXPECT_EQ(state, 'w');
+  EXPECT_THROW(CreateProject(), std::runtime_error);
+  const char go = 'g';
+  ASSERT_EQ(write(release[1], &go, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+  jet::Database db = jet::Database::Open(ProjectPath());
+  jet::TableCursor topics = db.OpenTable("Topics");
+  EXPECT_EQ(jet::RecordCount(topics), 0) << "the other process's commit stands whole";
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "platform/desktop/feedback.h"
+#include "platform/desktop/files.h"
 #include "platform/desktop/messages.h"
 #include "platform/desktop/progress.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -174,6 +177,51 @@ TEST_F(Seed, AFaultyDescriptionIsRefusedWithItsLineAndWritesNothing) {
     EXPECT_EQ(Count("Browse Groups"), 0);
     EXPECT_EQ(Count("Topics"), 1) << "only the template database's own topic";
   }
+}
+
+std::set<std::string> FilesIn(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Seeding an existing project first replaced it with the empty template, then reported the fault.
+TEST(SeedFile, ARefusedDescriptionLeavesTheOldProjectByteIdentical) {
+  desktop::ScriptedMessages messages;
+  const test_support::ScratchDirectory scratch("seed_file");
+  const std::string stem = scratch.File("Guide");
+  ASSERT_EQ(seed::SeedProjectFile(SUITE_RESOURCES_DIR "BLANK.$$$", stem, "topic A a\ntopic B b", "",
+                                  desktop::ProcessFeedback()),
+            std::nullopt);
+  const std::string before = desktop::ReadWholeFile(stem + ".QTP");
+  const std::set<std::string> files = FilesIn(scratch.File(""));
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"shelf 1\ntopic C c", "line 1: unknown kind of line shelf"},  // refused when read
+      {"topic C c\ntopic D C", "line 2: the topic's context string C is in use"},  // when written
+  };
+  for (const auto& [description, error] : cases) {
+    SCOPED_TRACE(description);
+    const auto problem = seed::SeedProjectFile(SUITE_RESOURCES_DIR "BLANK.$$$", stem, description, "",
+                                               desktop::ProcessFeedback());
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_THAT(*problem, HasSubstr(error));
+    EXPECT_EQ(desktop::ReadWholeFile(stem + ".QTP"), before);
+    EXPECT_EQ(FilesIn(scratch.File("")), files) << "nothing of the run is left beside it";
+  }
+
+  // A project another program is writing is not replaced either.
+  jet::Database writer = jet::Database::Open(stem + ".QTP");
+  jet::Transaction writing = writer.BeginTransaction();
+  writer.DeleteAll("Topics");
+  const auto problem = seed::SeedProjectFile(SUITE_RESOURCES_DIR "BLANK.$$$", stem, "topic C c", "",
+                                             desktop::ProcessFeedback());
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_THAT(*problem, HasSubstr("is in use"));
+  writing.Commit();
+  EXPECT_EQ(FilesIn(scratch.File("")), files);
 }
 
 }  // namespace

@@ -151,6 +151,9 @@ TEST_F(InitialiseFromState, AnUnreadableConfigurationIsReportedWithItsName) {
   const std::optional<std::string> error = Run();
   ASSERT_TRUE(error.has_value());
   EXPECT_THAT(*error, ::testing::HasSubstr("Missing.cfg"));
+  // A project file left without its Wizard Info record would make every later start refuse it.
+  EXPECT_FALSE(fs::exists(state_.ProjectFile));
+  EXPECT_FALSE(fs::exists(state_.ProjectStem + ".LDB"));
 }
 
 }  // namespace

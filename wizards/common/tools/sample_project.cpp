@@ -4,9 +4,9 @@
 #include <cctype>
 #include <exception>
 
+#include "authoring/store/title_settings.h"
 #include "platform/desktop/files.h"
 #include "platform/jet/jet.h"
-#include "wizards/common/wizard_state.h"
 
 namespace wizard_tools {
 
@@ -37,24 +37,8 @@ void WriteWizardInfo(jet::Database& database, const SampleOwner& owner,
   info.Set("BMP Name", ProgramStem(owner.wizardExeName) + ".bmp");
   info.Set("Date Modified", jet::NowAsDate());
   info.Set("Home Page Name", std::string("HOME.RTF"));
-  info.Set("Splash Page Name", settings.SplashPageName);
   info.Set("Has TOC", jet::Bool(true));
-  info.Set("Has Browse", jet::Bool(settings.HasBrowse));
-  info.Set("Has Back", jet::Bool(settings.HasBack));
-  info.Set("Has Bookmark", jet::Bool(settings.HasBookmark));
-  info.Set("Has History", jet::Bool(settings.HasHistory));
-  info.Set("Has Search", jet::Bool(settings.HasSearch));
-  info.Set("Has Navigation", jet::Bool(settings.HasNavigation));
-  info.Set("Has Keyword", jet::Bool(settings.HasKeyword));
-  info.Set("Has Notes", jet::Bool(settings.HasNotes));
-  info.Set("Has Select", jet::Bool(settings.HasSelect));
-  info.Set("Has Printing", jet::Bool(settings.HasPrinting));
-  info.Set("Has Buttons", jet::Bool(settings.HasButtons));
-  info.Set("Has Menus", jet::Bool(settings.HasMenus));
-  info.Set("Has Help", jet::Bool(settings.HasHelp));
-  info.Set("Help File Name", settings.HelpFileName);
-  info.Set("Button Location", static_cast<std::int64_t>(settings.ButtonLocation));
-  info.Set("Icon", settings.Icon);
+  store::WriteTitleSettings(info, settings);
   info.Set("Import As Pages", jet::Bool(true));
   info.Update();
 }
@@ -72,10 +56,7 @@ std::string MakeSampleProject(const std::string& projectFile, const SampleOwner&
   try {
     desktop::CopyFileOver(templateDatabase, projectFile);
     jet::Database database = jet::Database::Open(projectFile);
-    wizard::WizardState state;
-    state.ResourcesDir = resourcesDir;
-    wizard::SetNewTitleDefaults(state);
-    WriteWizardInfo(database, owner, state.Settings);
+    WriteWizardInfo(database, owner, store::NewTitleSettings(resourcesDir));
   } catch (const std::exception& error) {
     return error.what();
   }
