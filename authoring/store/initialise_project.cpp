@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "lookups.h"
+#include "platform/base/ascii_case.h"
 #include "platform/desktop/files.h"
 #include "platform/desktop/progress.h"
 #include "topics.h"
@@ -15,17 +16,6 @@ constexpr const char* kHomeTopicName = "Dummy";
 constexpr const char* kHomeContextString = "homepage";
 constexpr const char* kHomePageTitle = "Dummy Home Page";
 constexpr const char* kHomePageFile = "HOME.RTF";
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 void ResetTemplatePaneLooks(OpenProjectState& project) {
   const std::string& table = TableName(Table::TemplatePanes);
@@ -72,7 +62,7 @@ void RewriteWizardInfo(OpenProjectState& project, const InitialiseInputs& inputs
   info.Set("Button Location", std::int64_t{s.ButtonLocation});
   info.Set("Icon", s.Icon);
   info.Set("Import As Pages",
-           jet::Bool(EqualsNoCase(wizardName, "Document") || EqualsNoCase(wizardName, "FreeForm")));
+           jet::Bool(base::EqualsIgnoringCase(wizardName, "Document") || base::EqualsIgnoringCase(wizardName, "FreeForm")));
   info.Update();
 }
 
