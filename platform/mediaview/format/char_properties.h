@@ -4,33 +4,29 @@
 // tables and a style by value, so each direction resolves them against its own tables.
 #pragma once
 
+#include <tuple>
+
 #include "platform/rtf/document.h"
 #include "topic_model.h"
 
 namespace titlefile {
 namespace detail {
 
-template <class From, class To>
-void CopySharedCharProperties(const From& from, To& to) {
-  to.size = from.size;
-  to.raise = from.raise;
-  to.underline = from.underline;
-  to.strike = from.strike;
-  to.vertical = from.vertical;
-  to.bold = from.bold;
-  to.italic = from.italic;
-  to.allCaps = from.allCaps;
-  to.smallCaps = from.smallCaps;
+// The one list of the shared properties, as references into a format or a style.
+template <class Properties>
+auto SharedCharProperties(Properties& p) {
+  return std::tie(p.size, p.raise, p.underline, p.strike, p.vertical, p.bold, p.italic, p.allCaps,
+                  p.smallCaps);
 }
 
 }  // namespace detail
 
 inline void CopyCharProperties(const rtf::CharFormat& from, CharStyle& to) {
-  detail::CopySharedCharProperties(from, to);
+  detail::SharedCharProperties(to) = detail::SharedCharProperties(from);
 }
 
 inline void CopyCharProperties(const CharStyle& from, rtf::CharFormat& to) {
-  detail::CopySharedCharProperties(from, to);
+  detail::SharedCharProperties(to) = detail::SharedCharProperties(from);
 }
 
 }  // namespace titlefile
