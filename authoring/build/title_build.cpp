@@ -9,6 +9,7 @@
 #include "authoring/store/lookups.h"
 #include "authoring/store/pages_panes_templates.h"
 #include "authoring/store/topics.h"
+#include "platform/base/ascii_case.h"
 #include "platform/desktop/files.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/process.h"
@@ -48,17 +49,6 @@ TitlePaths PathsOf(const std::string& stem) {
   paths.contents = paths.InTitleDir(kContentsFile);
   paths.dummyTopics = paths.InTitleDir(kDummyTopicsFile);
   return paths;
-}
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 bool IsFile(const std::string& path) {
@@ -237,7 +227,7 @@ void RecordBuildTime(OpenProjectState& project) {
 // Where the compiler wrote its outputs under the short name of the MVP file, they take the
 // title's long names, replacing older files of those names.
 void GiveOutputsTheLongName(const TitlePaths& paths, const std::string& shortMvp) {
-  if (EqualsNoCase(desktop::FileNamePart(paths.mvp), desktop::FileNamePart(shortMvp))) return;
+  if (base::EqualsIgnoringCase(desktop::FileNamePart(paths.mvp), desktop::FileNamePart(shortMvp))) return;
   if (shortMvp.size() < 4) return;
   const std::string base = shortMvp.substr(0, shortMvp.size() - 4);
   if (!IsFile(base + ".M14")) return;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "lookups.h"
+#include "platform/base/ascii_case.h"
 #include "platform/desktop/files.h"
 #include "topics.h"
 
@@ -16,17 +17,6 @@ constexpr const char* kHomeTopicName = "Dummy";
 constexpr const char* kHomeContextString = "homepage";
 constexpr const char* kHomePageTitle = "Dummy Home Page";
 constexpr const char* kHomePageFile = "HOME.RTF";
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 void ResetTemplatePaneLooks(OpenProjectState& project) {
   const std::string& table = TableName(Table::TemplatePanes);
@@ -60,7 +50,7 @@ void RewriteWizardInfo(OpenProjectState& project, const InitialiseInputs& inputs
   info.Set("Has TOC", jet::Bool(hasTableOfContents));
   WriteTitleSettings(info, inputs.Settings);
   info.Set("Import As Pages",
-           jet::Bool(EqualsNoCase(wizardName, "Document") || EqualsNoCase(wizardName, "FreeForm")));
+           jet::Bool(base::EqualsIgnoringCase(wizardName, "Document") || base::EqualsIgnoringCase(wizardName, "FreeForm")));
   info.Update();
 }
 

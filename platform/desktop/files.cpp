@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "file_handle.h"
+#include "platform/base/ascii_case.h"
+#include "platform/base/whole_file.h"
 
 namespace desktop {
 
@@ -21,14 +23,8 @@ bool StartsWithDriveRoot(const std::string& path, PathSyntax syntax) {
 }
 
 bool SameDriveRoot(const std::string& a, const std::string& b) {
-  if (a.size() < 3 || b.size() < 3) return false;
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
+  return a.size() >= 3 && b.size() >= 3 &&
+         base::EqualsIgnoringCase(std::string_view(a).substr(0, 3), std::string_view(b).substr(0, 3));
 }
 
 bool DriveAvailable(const std::string& driveRoot) {
@@ -51,8 +47,6 @@ std::string AnchoredPath(const std::string& path, const std::string& current, Pa
   if (syntax.hasDrives && path.size() >= 2 && path[1] == ':') return path;  // another drive
   return JoinPath(current, path, syntax);
 }
-
-std::string ErrorText() { return std::strerror(errno); }
 
 }  // namespace
 
@@ -132,21 +126,9 @@ std::string ReadTextLine(std::FILE* file) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::error_code error;
-  if (fs::is_directory(fs::path(path), error)) {
-    throw std::runtime_error("Cannot read " + path + ": it is a directory");
-  }
-  const FileHandle file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw std::runtime_error("Cannot read " + path + ": " + ErrorText());
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-    bytes.append(buffer, got);
-    if (got < sizeof buffer) break;
-  }
-  if (std::ferror(file.get())) throw std::runtime_error("Cannot read " + path + ": " + ErrorText());
-  return bytes;
+  base::Result<std::string> read = base::ReadWholeFile(path);
+  if (!read) throw std::runtime_error(read.error().message);
+  return std::move(*read);
 }
 
 void CopyFileOver(const std::string& from, const std::string& to) {

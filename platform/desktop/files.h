@@ -38,7 +38,7 @@ std::string ShortPathForm(const std::string& path, PathSyntax syntax = PathSynta
 // before the carriage return. Reading past the end of the file throws std::runtime_error.
 std::string ReadTextLine(std::FILE* file);
 
-// The whole file as bytes; throws std::runtime_error naming the file when it cannot be read.
+// The whole file as bytes (base::ReadWholeFile); throws std::runtime_error with its message.
 std::string ReadWholeFile(const std::string& path);
 
 // Copies a file over another; throws std::runtime_error naming both when it fails.

@@ -8,6 +8,7 @@
 
 #include "file_handle.h"
 #include "message_seams.h"
+#include "platform/base/whole_file.h"
 
 namespace desktop {
 
@@ -23,21 +24,13 @@ bool IsSkipped(const std::string& line) {
 }  // namespace
 
 FileAnswers::FileAnswers(const std::string& path) : path_(path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    std::cerr << "TITLESUITE_ANSWERS: cannot read " << path
+  const base::Result<std::string> content = base::ReadWholeFile(path, kMaxAnswerFileBytes);
+  if (!content) {
+    std::cerr << "TITLESUITE_ANSWERS: " << content.error().message
               << "; every box takes its first button\n";
     return;
   }
-  std::string content(kMaxAnswerFileBytes + 1, '\0');
-  file.read(content.data(), static_cast<std::streamsize>(content.size()));
-  content.resize(static_cast<std::size_t>(file.gcount()));
-  if (content.size() > kMaxAnswerFileBytes) {
-    std::cerr << "TITLESUITE_ANSWERS: " << path
-              << " is larger than 1 MiB; every box takes its first button\n";
-    return;
-  }
-  std::istringstream stream(content);
+  std::istringstream stream(*content);
   std::string text;
   for (int number = 1; std::getline(stream, text); ++number) {
     if (!IsSkipped(text)) lines_.push_back({number, text});

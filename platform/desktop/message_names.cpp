@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "messages.h"
+#include "platform/base/ascii_case.h"
 
 namespace desktop {
 
@@ -53,22 +54,11 @@ std::string Trimmed(const std::string& text) {
   return text.substr(start, end - start);
 }
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 template <typename Table, typename T>
 bool ParseIn(const Table& table, const std::string& name, T* value) {
   const std::string wanted = Trimmed(name);
   for (const auto& [entry, entryName] : table) {
-    if (EqualIgnoringCase(wanted, entryName)) {
+    if (base::EqualsIgnoringCase(wanted, entryName)) {
       *value = entry;
       return true;
     }

@@ -1,10 +1,10 @@
 #include "file_io.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <system_error>
 
+#include "platform/base/whole_file.h"
 #include "text_lines.h"
 
 namespace forms::detail {
@@ -21,24 +21,9 @@ std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 }  // namespace
 
 Result<std::string> ReadTextFile(const fs::path& path) {
-  std::error_code error;
-  fs::file_status status = fs::status(path, error);
-  if (error || !fs::exists(status)) return Error{Quoted(path) + " does not exist"};
-  if (!fs::is_regular_file(status)) return Error{Quoted(path) + " is not a file"};
-  std::uintmax_t size = fs::file_size(path, error);
-  if (error) return Error{"cannot read " + Quoted(path) + ": " + error.message()};
-  if (size > kMaxTextBytes) {
-    return Error{Quoted(path) + " is larger than " + std::to_string(kMaxTextBytes / (1024 * 1024)) +
-                 " MiB"};
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{"cannot open " + Quoted(path)};
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) {
-    return Error{"cannot read " + Quoted(path) + " to its end"};
-  }
-  return bytes;
+  base::Result<std::string> read = base::ReadWholeFile(path, kMaxTextBytes);
+  if (!read) return Error{read.error().message};
+  return std::move(*read);
 }
 
 Status ReplaceFile(const fs::path& path, std::string_view bytes) {

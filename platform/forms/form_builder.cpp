@@ -17,18 +17,19 @@
 #include "text_util.h"
 #include "widget_factories.h"
 #include "widget_properties.h"
+#include "platform/base/ascii_case.h"
 
 namespace forms {
 
 void FormBuilder::RegisterClass(std::string_view className, ControlFactory factory) {
-  factories_[detail::Lower(className)] = std::move(factory);
+  factories_[base::AsciiLowered(className)] = std::move(factory);
 }
 
 namespace detail {
 namespace {
 
 bool IsClass(const Node& node, std::string_view className) {
-  return node.Kind() == NodeKind::Control && EqualsNoCase(node.ClassName(), className);
+  return node.Kind() == NodeKind::Control && base::EqualsIgnoringCase(node.ClassName(), className);
 }
 
 Twips TwipsFor(const BuildOptions& options) {
@@ -160,7 +161,7 @@ class FormAssembler {
 
   std::unique_ptr<QWidget> MakeWidget(const PropertyReader& reader) {
     const Node& control = reader.node();
-    if (auto custom = factories_.find(Lower(control.ClassName())); custom != factories_.end()) {
+    if (auto custom = factories_.find(base::AsciiLowered(control.ClassName())); custom != factories_.end()) {
       std::unique_ptr<QWidget> made = custom->second(control);
       if (!made) reader.Fail("the factory for " + control.ClassName() + " made no widget");
       return made;
@@ -172,19 +173,19 @@ class FormAssembler {
   }
 
   void Register(const Node& control, const std::vector<QObject*>& objects) {
-    std::string base = Lower(control.Name());
+    std::string lowered = base::AsciiLowered(control.Name());
     std::optional<int> index = control.Index();
-    std::string key = index ? base + "_" + std::to_string(*index) : base;
+    std::string key = index ? lowered + "_" + std::to_string(*index) : lowered;
     bool clash =
         instance_->objects_.count(key) > 0 ||
-        (index ? instance_->objects_.count(base) > 0 : instance_->indices_.count(base) > 0);
+        (index ? instance_->objects_.count(lowered) > 0 : instance_->indices_.count(lowered) > 0);
     if (clash) {
       PropertyReader(control, errors_).Fail("two controls are named " + ObjectName(control));
       return;
     }
     auto& slot = instance_->objects_[key];
     for (QObject* object : objects) slot.emplace_back(object);
-    if (index) instance_->indices_[base].push_back(*index);
+    if (index) instance_->indices_[lowered].push_back(*index);
   }
 
   void SizeWindow(const PropertyReader& form) {

@@ -12,6 +12,7 @@
 
 #include "form_widgets.h"
 #include "text_util.h"
+#include "platform/base/ascii_case.h"
 
 namespace forms {
 namespace {
@@ -112,7 +113,7 @@ const char* EventName(int event) {
 }
 
 std::string Key(std::string_view name, std::optional<int> index) {
-  std::string key = detail::Lower(name);
+  std::string key = base::AsciiLowered(name);
   if (index) key += "_" + std::to_string(*index);
   return key;
 }
@@ -132,7 +133,7 @@ std::vector<QObject*> FormInstance::Objects(std::string_view name, std::optional
 }
 
 std::vector<int> FormInstance::Indices(std::string_view name) const {
-  auto found = indices_.find(detail::Lower(name));
+  auto found = indices_.find(base::AsciiLowered(name));
   return found == indices_.end() ? std::vector<int>{} : found->second;
 }
 

@@ -6,10 +6,10 @@
 #include "form_text.h"
 #include "property_lexer.h"
 #include "text_util.h"
+#include "platform/base/ascii_case.h"
 
 namespace forms {
 
-using detail::EqualsNoCase;
 using detail::TrimLeft;
 
 namespace {
@@ -92,14 +92,14 @@ class FormTextParser {
     std::string_view trimmed = TrimLeft(text);
     if (IsBlankOrComment(trimmed)) return false;
     auto [word, rest] = SplitWord(trimmed);
-    if (EqualsNoCase(word, "Begin")) return true;
-    if (EqualsNoCase(word, "VERSION") && !rest.empty()) {
+    if (base::EqualsIgnoringCase(word, "Begin")) return true;
+    if (base::EqualsIgnoringCase(word, "VERSION") && !rest.empty()) {
       if (form.version_.empty()) form.version_ = std::string(rest);
       return false;
     }
     std::size_t equals = trimmed.find('=');
     if (equals != std::string_view::npos &&
-        EqualsNoCase(detail::Trim(trimmed.substr(0, equals)), "Object")) {
+        base::EqualsIgnoringCase(detail::Trim(trimmed.substr(0, equals)), "Object")) {
       form.objects_.emplace_back(detail::Trim(trimmed.substr(equals + 1)));
       return false;
     }
@@ -116,7 +116,7 @@ class FormTextParser {
     Node node;
     node.line_ = lines_[pos_];
     node.lineNumber_ = Number(pos_);
-    if (EqualsNoCase(words[0], "BeginProperty")) {
+    if (base::EqualsIgnoringCase(words[0], "BeginProperty")) {
       if (words.size() < 2 || words.size() > 3 || !detail::IsIdentifier(words[1])) {
         return Error{"BeginProperty needs a property name and at most a class id", Number(pos_)};
       }
@@ -155,8 +155,8 @@ class FormTextParser {
         parent.body_.push_back(std::move(other));
         continue;
       }
-      bool isEnd = EqualsNoCase(word, "End");
-      if (isEnd || EqualsNoCase(word, "EndProperty")) {
+      bool isEnd = base::EqualsIgnoringCase(word, "End");
+      if (isEnd || base::EqualsIgnoringCase(word, "EndProperty")) {
         if (!rest.empty()) return Error{"unexpected text after " + std::string(word), number};
         if (isEnd == inGroup) {
           return Error{isEnd ? "End inside " + Describe(parent) + " (line " +
@@ -167,8 +167,8 @@ class FormTextParser {
         parent.closing_ = lines_[pos_];
         return {};
       }
-      bool isBegin = EqualsNoCase(word, "Begin");
-      if (isBegin || EqualsNoCase(word, "BeginProperty")) {
+      bool isBegin = base::EqualsIgnoringCase(word, "Begin");
+      if (isBegin || base::EqualsIgnoringCase(word, "BeginProperty")) {
         if (isBegin && inGroup) {
           return Error{"Begin inside " + Describe(parent) + "; EndProperty expected", number};
         }

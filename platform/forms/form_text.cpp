@@ -7,10 +7,10 @@
 #include "property_defaults.h"
 #include "property_lexer.h"
 #include "text_util.h"
+#include "platform/base/ascii_case.h"
 
 namespace forms {
 
-using detail::EqualsNoCase;
 
 namespace {
 
@@ -26,8 +26,8 @@ struct ControlSearch {
 
 void Search(const Node& node, ControlSearch& search) {
   if (node.Kind() != NodeKind::Control || search.found) return;
-  if (EqualsNoCase(node.Name(), search.name)) {
-    if (!EqualsNoCase(node.ClassName(), search.className)) {
+  if (base::EqualsIgnoringCase(node.Name(), search.name)) {
+    if (!base::EqualsIgnoringCase(node.ClassName(), search.className)) {
       if (!search.otherClass) search.otherClass = &node;
     } else if (node.Index() == search.index) {
       search.found = &node;
@@ -85,14 +85,14 @@ Error LineTooLong(std::string_view property) {
 
 const Node* Node::FindProperty(std::string_view property) const {
   for (const Node& node : body_) {
-    if (node.kind_ == NodeKind::Property && EqualsNoCase(node.name_, property)) return &node;
+    if (node.kind_ == NodeKind::Property && base::EqualsIgnoringCase(node.name_, property)) return &node;
   }
   return nullptr;
 }
 
 const Node* Node::FindGroup(std::string_view group) const {
   for (const Node& node : body_) {
-    if (node.kind_ == NodeKind::Group && EqualsNoCase(node.name_, group)) return &node;
+    if (node.kind_ == NodeKind::Group && base::EqualsIgnoringCase(node.name_, group)) return &node;
   }
   return nullptr;
 }
@@ -125,14 +125,14 @@ std::optional<std::string> FormText::Attribute(std::string_view name) const {
     std::string_view text = detail::TrimLeft(line.text);
     constexpr std::string_view kKeyword = "Attribute";
     if (text.size() <= kKeyword.size() ||
-        !EqualsNoCase(text.substr(0, kKeyword.size()), kKeyword) ||
+        !base::EqualsIgnoringCase(text.substr(0, kKeyword.size()), kKeyword) ||
         !detail::IsBlank(text[kKeyword.size()])) {
       return std::nullopt;  // attributes come first; code follows them
     }
     text = text.substr(kKeyword.size());
     std::size_t equals = text.find('=');
     if (equals == std::string_view::npos) continue;
-    if (EqualsNoCase(detail::Trim(text.substr(0, equals)), name)) {
+    if (base::EqualsIgnoringCase(detail::Trim(text.substr(0, equals)), name)) {
       return std::string(detail::Trim(text.substr(equals + 1)));
     }
   }
@@ -199,7 +199,7 @@ Status FormText::SetProperty(Node& control, std::string_view property, std::stri
 
   auto& body = control.body_;
   auto existing = std::find_if(body.begin(), body.end(), [&](const Node& node) {
-    return node.kind_ == NodeKind::Property && EqualsNoCase(node.name_, property);
+    return node.kind_ == NodeKind::Property && base::EqualsIgnoringCase(node.name_, property);
   });
   if (existing != body.end()) {
     if (existing->value_ == value) return {};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "text_util.h"
+#include "platform/base/ascii_case.h"
 
 namespace forms {
 
@@ -62,8 +63,8 @@ std::optional<double> ParseNumber(std::string_view value) {
 }
 
 std::optional<bool> ParseBoolean(std::string_view value) {
-  if (detail::EqualsNoCase(value, "True")) return true;
-  if (detail::EqualsNoCase(value, "False")) return false;
+  if (base::EqualsIgnoringCase(value, "True")) return true;
+  if (base::EqualsIgnoringCase(value, "False")) return false;
   if (auto number = ParseInteger(value)) return *number != 0;
   return std::nullopt;
 }

@@ -5,12 +5,13 @@
 #include <array>
 
 #include "text_util.h"
+#include "platform/base/ascii_case.h"
 
 namespace forms::detail {
 namespace {
 
 bool IsMenu(const Node& node) {
-  return node.Kind() == NodeKind::Control && EqualsNoCase(node.ClassName(), "VB.Menu");
+  return node.Kind() == NodeKind::Control && base::EqualsIgnoringCase(node.ClassName(), "VB.Menu");
 }
 
 bool HasSubEntries(const Node& entry) {
@@ -93,7 +94,7 @@ std::optional<Qt::Key> KeyNamed(std::string_view name) {
     return static_cast<Qt::Key>(Qt::Key_F1 + number - 1);
   }
   for (const NamedKey& named : kNamedKeys) {
-    if (EqualsNoCase(named.name, name)) return named.key;
+    if (base::EqualsIgnoringCase(named.name, name)) return named.key;
   }
   return std::nullopt;
 }
@@ -117,8 +118,8 @@ std::optional<QKeySequence> ParseMenuShortcut(std::string_view text) {
   if (text.size() >= 3 && text.front() == '{' && text.back() == '}') {
     key = KeyNamed(text.substr(1, text.size() - 2));
   } else if (text.size() == 1 && IsIdentifierChar(text[0]) && text[0] != '_') {
-    key = static_cast<Qt::Key>(AsciiLower(text[0]) >= 'a' && AsciiLower(text[0]) <= 'z'
-                                   ? AsciiLower(text[0]) - 'a' + 'A'
+    key = static_cast<Qt::Key>(base::AsciiLower(text[0]) >= 'a' && base::AsciiLower(text[0]) <= 'z'
+                                   ? base::AsciiLower(text[0]) - 'a' + 'A'
                                    : text[0]);
   }
   if (!key) return std::nullopt;

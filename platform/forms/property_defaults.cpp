@@ -3,6 +3,7 @@
 #include <array>
 
 #include "text_util.h"
+#include "platform/base/ascii_case.h"
 
 namespace forms {
 namespace {
@@ -33,7 +34,7 @@ constexpr std::array<DefaultRow, 12> kDefaults{{
 
 bool IsOneOf(std::string_view className, std::initializer_list<std::string_view> classes) {
   for (std::string_view c : classes) {
-    if (detail::EqualsNoCase(className, c)) return true;
+    if (base::EqualsIgnoringCase(className, c)) return true;
   }
   return false;
 }
@@ -43,12 +44,12 @@ bool RowApplies(const DefaultRow& row, std::string_view className) {
     case Applies::All:
       return true;
     case Applies::AllButMenu:
-      return !detail::EqualsNoCase(className, "VB.Menu");
+      return !base::EqualsIgnoringCase(className, "VB.Menu");
     case Applies::Focusable:
       return !IsOneOf(className, {"VB.Menu", "VB.Timer", "VB.Label", "VB.Frame", "VB.Image"});
     case Applies::Only:
       for (std::string_view c : row.classes) {
-        if (!c.empty() && detail::EqualsNoCase(className, c)) return true;
+        if (!c.empty() && base::EqualsIgnoringCase(className, c)) return true;
       }
       return false;
   }
@@ -60,7 +61,7 @@ bool RowApplies(const DefaultRow& row, std::string_view className) {
 std::optional<std::string_view> DefaultPropertyValue(std::string_view className,
                                                      std::string_view property) {
   for (const DefaultRow& row : kDefaults) {
-    if (detail::EqualsNoCase(row.property, property) && RowApplies(row, className)) {
+    if (base::EqualsIgnoringCase(row.property, property) && RowApplies(row, className)) {
       return row.value;
     }
   }

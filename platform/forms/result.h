@@ -1,11 +1,10 @@
 // Results of the form and project readers and editors: a value, or an error a person can read.
 #pragma once
 
-#include <cassert>
-#include <optional>
 #include <string>
 #include <utility>
-#include <variant>
+
+#include "platform/base/result.h"
 
 namespace forms {
 
@@ -29,46 +28,9 @@ struct Error {
 };
 
 template <class T>
-class Result {
- public:
-  Result(T value) : state_(std::move(value)) {}      // NOLINT: implicit on purpose
-  Result(Error error) : state_(std::move(error)) {}  // NOLINT
-
-  bool ok() const { return state_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-
-  T& value() {
-    assert(ok());
-    return std::get<0>(state_);
-  }
-  const T& value() const {
-    assert(ok());
-    return std::get<0>(state_);
-  }
-  const Error& error() const {
-    assert(!ok());
-    return std::get<1>(state_);
-  }
-
- private:
-  std::variant<T, Error> state_;
-};
+using Result = base::Result<T, Error>;
 
 // Success, or an error.
-class Status {
- public:
-  Status() = default;
-  Status(Error error) : error_(std::move(error)) {}  // NOLINT
-
-  bool ok() const { return !error_.has_value(); }
-  explicit operator bool() const { return ok(); }
-  const Error& error() const {
-    assert(!ok());
-    return *error_;
-  }
-
- private:
-  std::optional<Error> error_;
-};
+using Status = base::Result<void, Error>;
 
 }  // namespace forms

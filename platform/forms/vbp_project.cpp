@@ -4,10 +4,10 @@
 
 #include "file_io.h"
 #include "text_util.h"
+#include "platform/base/ascii_case.h"
 
 namespace forms {
 
-using detail::EqualsNoCase;
 
 namespace {
 
@@ -65,7 +65,7 @@ Status VbpProject::Save(const std::filesystem::path& path) const {
 
 std::optional<std::string> VbpProject::Value(std::string_view key) const {
   for (const Entry& entry : entries_) {
-    if (EqualsNoCase(entry.key, key)) return std::string(ValueOfLine(lines_[entry.line]));
+    if (base::EqualsIgnoringCase(entry.key, key)) return std::string(ValueOfLine(lines_[entry.line]));
   }
   return std::nullopt;
 }
@@ -73,7 +73,7 @@ std::optional<std::string> VbpProject::Value(std::string_view key) const {
 std::vector<std::string> VbpProject::Values(std::string_view key) const {
   std::vector<std::string> values;
   for (const Entry& entry : entries_) {
-    if (EqualsNoCase(entry.key, key)) values.emplace_back(ValueOfLine(lines_[entry.line]));
+    if (base::EqualsIgnoringCase(entry.key, key)) values.emplace_back(ValueOfLine(lines_[entry.line]));
   }
   return values;
 }
@@ -94,7 +94,7 @@ Status VbpProject::SetValue(std::string_view key, std::string_view value) {
   Status valid = CheckKeyAndValue(key, value);
   if (!valid) return valid;
   for (const Entry& entry : entries_) {
-    if (!EqualsNoCase(entry.key, key)) continue;
+    if (!base::EqualsIgnoringCase(entry.key, key)) continue;
     lines_[entry.line].text = std::string(key) + "=" + std::string(value);
     return {};
   }
@@ -107,7 +107,7 @@ Status VbpProject::AddValue(std::string_view key, std::string_view value) {
   if (!valid) return valid;
   std::size_t at = entries_.empty() ? mainSectionEnd_ : entries_.back().line + 1;
   for (const Entry& entry : entries_) {
-    if (EqualsNoCase(entry.key, key)) at = entry.line + 1;
+    if (base::EqualsIgnoringCase(entry.key, key)) at = entry.line + 1;
   }
   InsertLine(at, key, value);
   return {};

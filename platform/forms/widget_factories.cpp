@@ -25,6 +25,7 @@
 
 #include "panel_frame.h"
 #include "text_util.h"
+#include "platform/base/ascii_case.h"
 
 namespace forms::detail {
 namespace {
@@ -231,7 +232,7 @@ constexpr std::array<BuiltIn, 13> kBuiltIns{{
 
 BuiltInCreator FindBuiltIn(std::string_view className) {
   for (const BuiltIn& builtIn : kBuiltIns) {
-    if (EqualsNoCase(builtIn.className, className)) return builtIn.create;
+    if (base::EqualsIgnoringCase(builtIn.className, className)) return builtIn.create;
   }
   return nullptr;
 }

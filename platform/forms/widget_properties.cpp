@@ -6,6 +6,7 @@
 #include "form_values.h"
 #include "text_util.h"
 #include "vb_colors.h"
+#include "platform/base/ascii_case.h"
 
 namespace forms::detail {
 
@@ -72,11 +73,11 @@ namespace {
 
 bool SizesItself(const QWidget& widget, const PropertyReader& control) {
   std::string_view className = control.node().ClassName();
-  if (EqualsNoCase(className, "VB.Image")) {
+  if (base::EqualsIgnoringCase(className, "VB.Image")) {
     auto* label = qobject_cast<const QLabel*>(&widget);
     return !control.Boolean("Stretch").value_or(false) && label && !label->pixmap().isNull();
   }
-  if (EqualsNoCase(className, "VB.Label") || EqualsNoCase(className, "VB.PictureBox")) {
+  if (base::EqualsIgnoringCase(className, "VB.Label") || base::EqualsIgnoringCase(className, "VB.PictureBox")) {
     return control.Boolean("AutoSize").value_or(false);
   }
   return false;

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "connection.h"
+#include "platform/base/ascii_case.h"
 
 namespace jet::internal {
 namespace {
@@ -39,8 +40,8 @@ bool SearchableInKeyOrder(Connection& connection, const TableInfo& table,
       "pragma_index_xinfo(list.name) AS info WHERE list.partial = 0 AND info.seqno = 0");
   leading.Bind(1, Value(table.name));
   while (leading.Step()) {
-    if (EqualNoCase(AsText(leading.Column(0)), column.name) &&
-        EqualNoCase(AsText(leading.Column(1)), collation)) {
+    if (base::EqualsIgnoringCase(AsText(leading.Column(0)), column.name) &&
+        base::EqualsIgnoringCase(AsText(leading.Column(1)), collation)) {
       return true;
     }
   }

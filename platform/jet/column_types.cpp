@@ -8,14 +8,10 @@
 #include <limits>
 #include <optional>
 
+#include "platform/base/ascii_case.h"
+
 namespace jet::internal {
 namespace {
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t");
@@ -66,7 +62,7 @@ Value WholeInRange(const Value& value, std::int64_t low, std::int64_t high,
 
 Value YesNo(const Value& value, const std::string& column) {
   if (const auto* text = std::get_if<std::string>(&value)) {
-    const std::string word = Upper(Trimmed(*text));
+    const std::string word = base::AsciiUppered(Trimmed(*text));
     if (word == "TRUE" || word == "YES") return Bool(true);
     if (word == "FALSE" || word == "NO") return Bool(false);
     const auto number = NumberFromText(*text);
@@ -79,7 +75,7 @@ Value YesNo(const Value& value, const std::string& column) {
 }  // namespace
 
 ColumnType ColumnTypeFromDeclared(const std::string& declared, bool aliasesRowId) {
-  const std::string word = Upper(Trimmed(declared));
+  const std::string word = base::AsciiUppered(Trimmed(declared));
   if (aliasesRowId) return ColumnType::Counter;
   if (word == "LONG") return ColumnType::Long;
   if (word == "INTEGER" || word == "SHORT") return ColumnType::Integer;

@@ -17,7 +17,7 @@ constexpr int kLargestValueBytes = 256 * 1024 * 1024;
 constexpr std::size_t kCachedStatementLimit = 256;
 
 bool IsReservedColumnName(const std::string& name) {
-  return EqualNoCase(name, "rowid") || EqualNoCase(name, "_rowid_") || EqualNoCase(name, "oid");
+  return base::EqualsIgnoringCase(name, "rowid") || base::EqualsIgnoringCase(name, "_rowid_") || base::EqualsIgnoringCase(name, "oid");
 }
 
 void Configure(sqlite3* db) {
@@ -35,7 +35,7 @@ void Configure(sqlite3* db) {
 // SQLite may be built to read names beginning with "file:" as URIs, whose parameters choose
 // another file, mode or storage; a path is always just a path here.
 std::string PlainPath(const std::string& path) {
-  if (path.size() >= 5 && EqualNoCase(path.substr(0, 5), "file:")) return "./" + path;
+  if (path.size() >= 5 && base::EqualsIgnoringCase(path.substr(0, 5), "file:")) return "./" + path;
   return path;
 }
 
@@ -57,19 +57,6 @@ bool MeansNotADatabase(int code) {
 }
 
 }  // namespace
-
-bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 std::string Quote(const std::string& identifier) {
   if (identifier.find('\0') != std::string::npos) {
@@ -158,7 +145,7 @@ std::int64_t Statement::Integer(int index) const { return sqlite3_column_int64(s
 
 const ColumnInfo& TableInfo::Column(const std::string& column) const {
   for (const auto& info : columns) {
-    if (EqualNoCase(info.name, column)) return info;
+    if (base::EqualsIgnoringCase(info.name, column)) return info;
   }
   throw Error("no column \"" + column + "\" in table \"" + name + "\"");
 }
@@ -206,8 +193,8 @@ void Connection::ReadEngineMetadata(const std::string& path) {
     if (MeansNotADatabase(sqlite3_errcode(db_))) throw notProjectDatabase(sqlite3_errmsg(db_));
     throw;
   }
-  std::set<std::string, NoCaseLess> tables;
-  std::map<std::string, int, NoCaseLess> countTriggers;
+  std::set<std::string, base::IgnoringCaseLess> tables;
+  std::map<std::string, int, base::IgnoringCaseLess> countTriggers;
   for (const auto& entry : schema) {
     if (entry.type == "table") tables.insert(entry.name);
     if (entry.type != "trigger") continue;
@@ -322,7 +309,7 @@ std::shared_ptr<const TableInfo> Connection::Table(const std::string& name) {
       declared.emplace_back(AsText(columns.Column(0)), AsText(columns.Column(1)));
       if (columns.Integer(2) == 0) continue;
       ++keyColumns;
-      if (EqualNoCase(declared.back().second, "INTEGER")) integerKey = declared.size() - 1;
+      if (base::EqualsIgnoringCase(declared.back().second, "INTEGER")) integerKey = declared.size() - 1;
     }
   }
   for (const auto& [column, type] : declared) {

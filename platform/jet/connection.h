@@ -15,16 +15,11 @@
 
 #include "column_types.h"
 #include "jet.h"
+#include "platform/base/ascii_case.h"
 
 struct sqlite3_stmt;
 
 namespace jet::internal {
-
-// Names compared without regard to ASCII letter case, as SQLite compares identifiers.
-struct NoCaseLess {
-  bool operator()(const std::string& a, const std::string& b) const;
-};
-bool EqualNoCase(const std::string& a, const std::string& b);
 
 class Connection;
 
@@ -61,7 +56,7 @@ struct TableInfo {
   std::string name;
   std::vector<ColumnInfo> columns;
   std::optional<std::size_t> counter;  // the column that aliases the row id, when there is one
-  std::map<std::string, std::string, NoCaseLess> indexes;  // index name -> column name
+  std::map<std::string, std::string, base::IgnoringCaseLess> indexes;  // index name -> column name
   bool counted = false;  // the engine keeps this table's row count
 
   // Throws Error when the table has no such column.
@@ -105,10 +100,10 @@ class Connection {
 
   sqlite3* db_;
   std::unordered_map<std::string, CachedStatement> statements_;
-  std::map<std::string, std::shared_ptr<const TableInfo>, NoCaseLess> tables_;
+  std::map<std::string, std::shared_ptr<const TableInfo>, base::IgnoringCaseLess> tables_;
   // table -> (index name -> column), from the "__Indexes" table
-  std::map<std::string, std::map<std::string, std::string, NoCaseLess>, NoCaseLess> indexes_;
-  std::set<std::string, NoCaseLess> countedTables_;
+  std::map<std::string, std::map<std::string, std::string, base::IgnoringCaseLess>, base::IgnoringCaseLess> indexes_;
+  std::set<std::string, base::IgnoringCaseLess> countedTables_;
 };
 
 // The name quoted for SQL text, with inner double quotes doubled. Throws Error for a name that

@@ -1,7 +1,7 @@
 #include "emitter.h"
 
 #include "codepages.h"
-#include "utf8.h"
+#include "platform/base/utf8.h"
 
 namespace rtf::detail {
 
@@ -12,7 +12,7 @@ void Emitter::Text(std::string_view utf8, bool separators) {
   while (pos < utf8.size()) {
     const unsigned char byte = static_cast<unsigned char>(utf8[pos]);
     if (byte >= 0x80) {
-      Unicode(DecodeUtf8(utf8, pos));
+      Unicode(base::DecodeUtf8(utf8, pos));
       continue;
     }
     ++pos;

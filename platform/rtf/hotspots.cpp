@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "rtf.h"
+#include "platform/base/ascii_case.h"
 
 namespace rtf {
 namespace {
@@ -37,14 +38,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
     text.remove_suffix(1);
   return text;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
 }
 
 // Fills target, file and window from "[%|*]context[@file][>window]" or "!command".
@@ -138,7 +131,7 @@ std::string NextArgument(std::string_view& rest) {
 
 std::optional<HyperlinkInstruction> ParseHyperlink(std::string_view instruction) {
   std::string_view rest = Trim(instruction);
-  if (!StartsWithNoCase(rest, "hyperlink")) return std::nullopt;
+  if (!base::StartsWithIgnoringCase(rest, "hyperlink")) return std::nullopt;
   rest.remove_prefix(9);
   if (!rest.empty() && !std::isspace(static_cast<unsigned char>(rest.front()))) return std::nullopt;
   HyperlinkInstruction link;
@@ -215,9 +208,9 @@ std::vector<InlineReference> FindInlineReferences(const Paragraph& paragraph) {
       const std::string_view rest = text.substr(open + 1);
       if (rest.size() < 3) break;
       InlineReference reference;
-      if (StartsWithNoCase(rest, "bm")) {
+      if (base::StartsWithIgnoringCase(rest, "bm")) {
         reference.kind = ReferenceKind::Bitmap;
-      } else if (StartsWithNoCase(rest, "ew")) {
+      } else if (base::StartsWithIgnoringCase(rest, "ew")) {
         reference.kind = ReferenceKind::EmbeddedWindow;
       } else {
         continue;

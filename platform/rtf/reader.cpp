@@ -14,7 +14,7 @@
 #endif
 
 #include "codepages.h"
-#include "utf8.h"
+#include "platform/base/utf8.h"
 
 namespace rtf {
 namespace detail {
@@ -520,17 +520,17 @@ void Reader::DecodeUtf8Bytes() {
   utf8Flushing_.swap(utf8Bytes_);
   utf8Bytes_.clear();
   std::size_t pos = 0;
-  while (pos < utf8Flushing_.size()) DestinationCodePoint(DecodeUtf8(utf8Flushing_, pos));
+  while (pos < utf8Flushing_.size()) DestinationCodePoint(base::DecodeUtf8(utf8Flushing_, pos));
 }
 
 void Reader::DropHighSurrogate() {
   highSurrogate_ = 0;
-  DestinationCodePoint(kReplacementCharacter);
+  DestinationCodePoint(base::kReplacementCharacter);
 }
 
 void Reader::EmitUnicode(std::int32_t value) {
   // Negative values are the signed 16-bit form; a few writers put larger code points directly.
-  char32_t c = kReplacementCharacter;
+  char32_t c = base::kReplacementCharacter;
   if (value >= -32768 && value < 0) c = static_cast<char32_t>(value + 65536);
   if (value >= 0 && value <= 0x10FFFF) c = static_cast<char32_t>(value);
   if (c >= 0xD800 && c <= 0xDBFF) {
@@ -540,7 +540,7 @@ void Reader::EmitUnicode(std::int32_t value) {
   }
   if (c >= 0xDC00 && c <= 0xDFFF) {
     if (highSurrogate_ == 0) {
-      c = kReplacementCharacter;
+      c = base::kReplacementCharacter;
     } else {
       c = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (c - 0xDC00);
       highSurrogate_ = 0;
@@ -562,8 +562,8 @@ void Reader::DestinationCodePoint(char32_t c) {
     // C1 codes are writers' confusion with code page 1252, whose bytes they are.
     c = UpperHalf(kDefaultCodePage)[c - 0x80];
   }
-  char utf8[kMaxUtf8Bytes];
-  DestinationText(std::string_view(utf8, WriteUtf8(utf8, c)));
+  char utf8[base::kMaxUtf8Bytes];
+  DestinationText(std::string_view(utf8, base::EncodeUtf8(c, utf8)));
 }
 
 void Reader::EmitText(std::string_view utf8) {

@@ -12,17 +12,11 @@
 #include "pane.h"
 #include "popups.h"
 #include "topic_window.h"
+#include "platform/base/ascii_case.h"
 
 namespace player {
 
 namespace {
-
-bool SameLetters(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 std::string HotspotText(const HotspotRecord& hotspot) {
   if (hotspot.buffer == nullptr || hotspot.bufferSize <= 0) return {};
@@ -77,7 +71,7 @@ bool RunHotspotCommand(PlayerState& state, LPMV object, const std::string& text)
   const std::size_t arrow = text.find('>');
   if (arrow == std::string::npos) {
     if (text == "activate") MVActivate(object, 1);
-    if (SameLetters(text, "CopySelection") && state.secondary && state.secondary->alive) {
+    if (base::EqualsIgnoringCase(text, "CopySelection") && state.secondary && state.secondary->alive) {
       LPMV scrolling = ScrollingObject(*state.secondary);
       CopySelectionFormats(scrolling);
       MVError error;

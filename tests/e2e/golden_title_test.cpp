@@ -97,7 +97,7 @@ class GoldenTitle : public ::testing::Test {
     EXPECT_TRUE(outcome.titleWritten) << log_;
     if (!outcome.titleWritten) return nullptr;
     auto reader = TitleReader::Open(outcome.titleFile);
-    EXPECT_TRUE(reader.ok()) << reader.status.message;
+    EXPECT_TRUE(reader.ok()) << reader.error().message;
     return reader.ok() ? std::move(*reader) : nullptr;
   }
 
@@ -158,8 +158,8 @@ TEST_F(GoldenTitle, EveryTableReadsBackFromTheBuiltTitle) {
     std::sort(topics.begin(), topics.end());
     return topics;
   };
-  EXPECT_EQ(title->GroupTopics("2").value, sorted({intro, sidebar}));
-  EXPECT_EQ(title->GroupTopics("5").value, sorted({intro, sidebar, movie}));
+  EXPECT_EQ(title->GroupTopics("2").value_or({}), sorted({intro, sidebar}));
+  EXPECT_EQ(title->GroupTopics("5").value_or({}), sorted({intro, sidebar, movie}));
 
   // Keywords: the footnotes the utility library wrote (the tag's first character as the mark,
   // the whole tag again at the start of the text) reach the right word wheels.
@@ -185,19 +185,19 @@ TEST_F(GoldenTitle, EveryTableReadsBackFromTheBuiltTitle) {
     ASSERT_TRUE(wheel) << expected.name;
     ASSERT_EQ(wheel->length, expected.keywords.size()) << expected.name;
     for (std::size_t i = 0; i < expected.keywords.size(); ++i) {
-      EXPECT_EQ(title->WordWheelKeyword(*wheel, static_cast<std::uint32_t>(i)).value,
+      EXPECT_EQ(title->WordWheelKeyword(*wheel, static_cast<std::uint32_t>(i)).value_or({}),
                 expected.keywords[i]);
-      EXPECT_EQ(title->KeyIndexAddresses(*wheel, expected.keywords[i]).value,
+      EXPECT_EQ(title->KeyIndexAddresses(*wheel, expected.keywords[i]).value_or({}),
                 std::vector<std::uint32_t>{titlefile::AddressOfTopic(expected.topics[i])})
           << expected.keywords[i];
     }
   }
 
   // Baggage: the contents file, the project copy and the media files, whole.
-  EXPECT_EQ(title->Baggage("__TOC__").value,
+  EXPECT_EQ(title->Baggage("__TOC__").value_or({}),
             "Guide Home,homepage,0\r\nIntroduction,intro,1\r\nThe Movie,movie,1\r\n");
-  EXPECT_EQ(title->Baggage("clip.avi").value, "RIFF clip");
-  EXPECT_EQ(title->Baggage("logo.bmp").value, "BM logo");
+  EXPECT_EQ(title->Baggage("clip.avi").value_or({}), "RIFF clip");
+  EXPECT_EQ(title->Baggage("logo.bmp").value_or({}), "BM logo");
   EXPECT_TRUE(title->Baggage("Document.$$$").ok());
 
   // Topic strings: titles, page-entry strings, context hashes.
@@ -224,7 +224,7 @@ TEST_F(GoldenTitle, EveryTableReadsBackFromTheBuiltTitle) {
   // Regions: the topics' texts, the introduction's heading in the non-scrolling region, and the
   // embedded windows of the movie page's dummy panes.
   const auto text = [&](std::uint32_t topic, RegionKind region) {
-    return title->RegionText(topic, region).value.value_or("");
+    return title->RegionText(topic, region).value_or("");
   };
   EXPECT_EQ(text(home, RegionKind::Scrolling), "Welcome to the guide.\n");
   EXPECT_EQ(text(intro, RegionKind::NonScrolling), "Introduction\n");

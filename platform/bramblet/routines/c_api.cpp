@@ -117,7 +117,7 @@ extern "C" int32_t FormOpen(const char* formPath) {
     if (formPath == nullptr || *formPath == '\0') return Number(Code::BadArgument);
     if (state.form) return Number(Code::Refused);
     auto opened = bramblet_library::FormSession::Open(bramblet_library::PathFromUtf8(formPath));
-    if (!opened.ok()) return Number(opened.failure().code);
+    if (!opened.ok()) return Number(opened.error().code);
     state.form.emplace(std::move(opened.value()));
     state.formHandle = bramblet_library::NewHandle(state);
     return state.formHandle;
@@ -132,7 +132,7 @@ extern "C" int32_t FormSetProperty(int32_t form, const char* controlClass, const
       return Number(Code::BadArgument);
     }
     auto set = state.form->SetProperty(controlClass, controlName, property, value);
-    return set.ok() ? Number(Code::Ok) : Number(set.failure().code);
+    return set.ok() ? Number(Code::Ok) : Number(set.error().code);
   });
 }
 
@@ -146,7 +146,7 @@ extern "C" int32_t FormGetProperty(int32_t form, const char* controlClass, const
       return Number(Code::BadArgument);
     }
     auto value = state.form->GetProperty(controlClass, controlName, property);
-    if (!value.ok()) return Number(value.failure().code);
+    if (!value.ok()) return Number(value.error().code);
     state.formValue = std::move(value.value());
     return bramblet_library::HandBack(state.formValue, textAddress, length);
   });
@@ -161,7 +161,7 @@ extern "C" int32_t FormClose(int32_t form) {
     state.form.reset();
     state.formHandle = 0;
     state.formValue.clear();
-    return saved.ok() ? Number(Code::Ok) : Number(saved.failure().code);
+    return saved.ok() ? Number(Code::Ok) : Number(saved.error().code);
   });
 }
 
@@ -183,7 +183,7 @@ extern "C" int32_t TopicImportString(const char* rtfText, const char** textAddre
       return Number(Code::BadArgument);
     }
     auto imported = bramblet_library::ImportTopic(rtfText);
-    if (!imported.ok()) return Number(imported.failure().code);
+    if (!imported.ok()) return Number(imported.error().code);
     const std::int32_t handle = bramblet_library::NewHandle(state);
     const auto& kept =
         state.imports.insert_or_assign(handle, std::move(imported.value())).first->second;
@@ -217,7 +217,7 @@ extern "C" int32_t TopicEmitRtfFile(const char* topicText, const char* contextSt
         bramblet_library::PathFromUtf8(rtfPath), topicText,
         bramblet_library::StringsOf(contextString, title, entryString, keywordString, browseString),
         nsrPosition);
-    return written.ok() ? Number(written.value().code()) : Number(written.failure().code);
+    return written.ok() ? Number(written.value().code()) : Number(written.error().code);
   });
 }
 
@@ -257,6 +257,6 @@ extern "C" int32_t TopicCloseDummyFile(int32_t dummyFile) {
     if (open == state.dummyFiles.end()) return Number(Code::BadArgument);
     auto closed = open->second.Close();
     state.dummyFiles.erase(open);
-    return closed.ok() ? Number(Code::Ok) : Number(closed.failure().code);
+    return closed.ok() ? Number(Code::Ok) : Number(closed.error().code);
   });
 }

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/forms/form_file.h"
 #include "platform/rtf/document.h"
 
@@ -37,19 +38,7 @@ struct Failure {
 };
 
 template <class T>
-class Result {
- public:
-  Result(T value) : state_(std::move(value)) {}            // NOLINT: implicit on purpose
-  Result(Failure failure) : state_(std::move(failure)) {}  // NOLINT
-
-  bool ok() const { return state_.index() == 0; }
-  T& value() { return std::get<0>(state_); }
-  const T& value() const { return std::get<0>(state_); }
-  const Failure& failure() const { return std::get<1>(state_); }
-
- private:
-  std::variant<T, Failure> state_;
-};
+using Result = base::Result<T, Failure>;
 
 struct Done {};
 using Status = Result<Done>;

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/base/utf8.h"
+
 namespace bramblet_library::detail {
 namespace {
 
@@ -74,28 +76,8 @@ void ForEachParagraph(rtf::Document& body, Visit visit) {
 
 // One code point of UTF-8 at `pos`: its length, or 0 when the bytes there are malformed.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = at(pos);
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (pos + length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((at(pos + i) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (at(pos + i) & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  return length;
+  char32_t ignored = 0;
+  return base::Utf8SequenceAt(text, pos, ignored);
 }
 
 rtf::CharFormat DefaultFontFormat() {

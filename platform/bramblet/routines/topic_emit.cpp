@@ -37,7 +37,7 @@ rtf::Paragraph& ParagraphForProperties(rtf::Document& body) {
 Result<TopicSource> TopicSourceRtf(std::string_view topicText, const TopicStrings& strings,
                                    std::int32_t nsrPosition) {
   Result<rtf::Document> body = ReadTopicText(topicText);
-  if (!body.ok()) return body.failure();
+  if (!body.ok()) return body.error();
   rtf::Document& document = body.value();
   detail::ApplyNonScrollingRegion(document, nsrPosition);
 
@@ -54,9 +54,9 @@ Result<TopicSource> TopicSourceRtf(std::string_view topicText, const TopicString
 Result<EmitReport> WriteTopicFile(const std::filesystem::path& path, std::string_view topicText,
                                   const TopicStrings& strings, std::int32_t nsrPosition) {
   Result<TopicSource> source = TopicSourceRtf(topicText, strings, nsrPosition);
-  if (!source.ok()) return source.failure();
+  if (!source.ok()) return source.error();
   Status written = detail::ReplaceFile(path, source.value().rtf);
-  if (!written.ok()) return written.failure();
+  if (!written.ok()) return written.error();
   return source.value().report;
 }
 

@@ -30,7 +30,7 @@ Result<rtf::Document> ReadTopicText(std::string_view topicText) {
 
 Result<ImportedTopic> ImportTopic(std::string_view seedRtf) {
   Result<rtf::Document> body = ReadTopicText(seedRtf);
-  if (!body.ok()) return body.failure();
+  if (!body.ok()) return body.error();
   ImportedTopic imported;
   imported.nsrPosition = detail::LeadingKeepWithNextCount(body.value());
   detail::ApplyNonScrollingRegion(body.value(), 0);

@@ -1,25 +1,22 @@
 // jet_make_database <script.sql> <output>: runs a SQL script into a new database file. The build
 // makes the empty project database with it.
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "jet.h"
+#include "platform/base/whole_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: jet_make_database <script.sql> <output>\n";
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::cerr << "jet_make_database: cannot read " << argv[1] << "\n";
+  const base::Result<std::string> script = base::ReadWholeFile(argv[1]);
+  if (!script) {
+    std::cerr << "jet_make_database: " << script.error().message << "\n";
     return 1;
   }
-  std::ostringstream script;
-  script << in.rdbuf();
   try {
-    jet::Database::CreateFromScript(argv[2], script.str());
+    jet::Database::CreateFromScript(argv[2], *script);
   } catch (const jet::Error& error) {
     std::cerr << "jet_make_database: " << argv[1] << ": " << error.what() << "\n";
     return 1;

@@ -7,65 +7,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/base/ascii_case.h"
+#include "platform/base/utf8.h"
+
 namespace titlefile {
 namespace {
-
-// Decodes one UTF-8 character at text[i]; returns its length (0 for an invalid sequence).
-std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
-  const auto b0 = static_cast<std::uint8_t>(text[i]);
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  }
-  std::size_t length = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    length = 2;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    length = 3;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    length = 4;
-    cp = b0 & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto b = static_cast<std::uint8_t>(text[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if ((length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000) ||
-      cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return 0;
-  }
-  return length;
-}
-
-// Writes the UTF-8 form of a code point; returns its length.
-std::uint8_t EncodeUtf8(char32_t cp, std::array<char, 4>& out) {
-  if (cp < 0x80) {
-    out[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  if (cp < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (cp >> 12));
-    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | (cp >> 18));
-  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 4;
-}
 
 bool IsNonAsciiWordChar(char32_t cp) {
   if (cp >= 0xA0 && cp <= 0xBF) return false;
@@ -97,17 +43,6 @@ char32_t FoldCodePoint(char32_t cp) {
 
 bool EndsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
 }
 
 bool AllDigits(std::string_view s) {
@@ -237,8 +172,8 @@ bool IsBlank(char c) { return kByteClass[static_cast<std::uint8_t>(c)] == kBlank
 
 bool IsEra(std::string_view s) {
   if (s.size() < 2 || s.size() > 3) return false;  // most chunks after a number are longer words
-  return EqualsIgnoringCase(s, "AD") || EqualsIgnoringCase(s, "BC") ||
-         EqualsIgnoringCase(s, "BCE") || EqualsIgnoringCase(s, "CE");
+  return base::EqualsIgnoringCase(s, "AD") || base::EqualsIgnoringCase(s, "BC") ||
+         base::EqualsIgnoringCase(s, "BCE") || base::EqualsIgnoringCase(s, "CE");
 }
 
 }  // namespace
@@ -252,10 +187,10 @@ std::vector<WordSpan> WordSpans(std::string_view text) {
 NonAsciiChar DecodeNonAscii(std::string_view text, std::size_t i) {
   NonAsciiChar c;
   char32_t cp = 0;
-  c.length = static_cast<std::uint8_t>(DecodeUtf8(text, i, cp));
+  c.length = static_cast<std::uint8_t>(base::Utf8SequenceAt(text, i, cp));
   if (c.length == 0) return c;
   c.word = IsNonAsciiWordChar(cp);
-  c.foldedLength = EncodeUtf8(FoldCodePoint(cp), c.folded);
+  c.foldedLength = static_cast<std::uint8_t>(base::EncodeUtf8(FoldCodePoint(cp), c.folded.data()));
   return c;
 }
 
@@ -373,7 +308,7 @@ BreakerKind BreakerOfFunction(std::string_view function) {
        {"FBreakTime", BreakerKind::Time},
        {"FBreakEpoch", BreakerKind::Epoch}}};
   for (const Entry& entry : kTable) {
-    if (EqualsIgnoringCase(entry.name, function)) return entry.kind;
+    if (base::EqualsIgnoringCase(entry.name, function)) return entry.kind;
   }
   return BreakerKind::Unknown;
 }
@@ -489,7 +424,7 @@ std::optional<double> ParseEpoch(std::string_view text) {
   while (!era.empty() && era.front() == ' ') era.remove_prefix(1);
   const auto year = SmallNumber(text.substr(0, digits));
   if (!year || *year == 0 || !IsEra(era)) return std::nullopt;
-  const bool before = EqualsIgnoringCase(era, "BC") || EqualsIgnoringCase(era, "BCE");
+  const bool before = base::EqualsIgnoringCase(era, "BC") || base::EqualsIgnoringCase(era, "BCE");
   return before ? -static_cast<double>(*year) : static_cast<double>(*year);
 }
 

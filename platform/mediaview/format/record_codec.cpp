@@ -1,6 +1,7 @@
 #include "record_codec.h"
 
 #include "byte_codec.h"
+#include "stored_rtf_enums.h"
 
 namespace titlefile {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "byte_codec.h"
+#include "stored_rtf_enums.h"
 
 namespace titlefile {
 namespace {

@@ -317,7 +317,7 @@ Outcome<Region> TitleReader::LoadRegion(std::uint32_t number, RegionKind region)
 
 Outcome<std::string> TitleReader::RegionText(std::uint32_t number, RegionKind region) const {
   auto decoded = LoadRegion(number, region);
-  if (!decoded.ok()) return decoded.status;
+  if (!decoded.ok()) return decoded.error();
   return PlainText(*decoded);
 }
 
@@ -502,10 +502,10 @@ TitleStatus TitleReader::CheckAll() const {
   if (check.Step() != SQLITE_ROW || check.Text(0) != "ok") return Damaged("integrity check");
   for (std::uint32_t n = 0; n < state_->topicCount; ++n) {
     auto topic = Topic(n);
-    if (!topic.ok()) return topic.status;
+    if (!topic.ok()) return topic.error();
     for (RegionKind kind : {RegionKind::NonScrolling, RegionKind::Scrolling}) {
       auto region = LoadRegion(n, kind);
-      if (!region.ok()) return region.status;
+      if (!region.ok()) return region.error();
     }
   }
   Statement blocks(db, "SELECT first_term, data FROM ft_blocks ORDER BY first_term");
@@ -533,7 +533,7 @@ TitleStatus TitleReader::CheckAll() const {
   if (rc != SQLITE_DONE) return Damaged("context strings");
   for (const GroupEntry& group : state_->groups) {
     auto topics = GroupTopics(group.id);
-    if (!topics.ok()) return topics.status;
+    if (!topics.ok()) return topics.error();
   }
   return {};
 }

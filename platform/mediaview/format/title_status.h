@@ -2,9 +2,10 @@
 // (its error record's first field), so a caller can pass the number on unchanged.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
+
+#include "platform/base/result.h"
 
 namespace titlefile {
 
@@ -32,16 +33,6 @@ inline TitleStatus Failure(TitleError error, std::string message) {
 
 // A value or the reason there is none.
 template <typename T>
-struct Outcome {
-  std::optional<T> value;
-  TitleStatus status;
-
-  Outcome(T v) : value(std::move(v)) {}  // NOLINT: implicit, so functions can return a value
-  Outcome(TitleStatus failure) : status(std::move(failure)) {}  // NOLINT
-  bool ok() const { return value.has_value(); }
-  const T& operator*() const { return *value; }
-  T& operator*() { return *value; }
-  const T* operator->() const { return &*value; }
-};
+using Outcome = base::Result<T, TitleStatus>;
 
 }  // namespace titlefile

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/mediaview/format/char_properties.h"
 #include "platform/rtf/rtf.h"
 
 namespace topiclayout {
@@ -197,18 +198,10 @@ struct RtfBuilder {
 
   rtf::CharFormat Format(const titlefile::CharStyle& style) {
     rtf::CharFormat format;
+    titlefile::CopyCharProperties(style, format);
     format.font = Font(style);
-    format.size = style.size;
     format.color = Color(style.color);
     format.background = Color(style.background);
-    format.raise = style.raise;
-    format.underline = style.underline;
-    format.strike = style.strike;
-    format.vertical = style.vertical;
-    format.bold = style.bold;
-    format.italic = style.italic;
-    format.allCaps = style.allCaps;
-    format.smallCaps = style.smallCaps;
     return format;
   }
 

@@ -41,7 +41,7 @@ bool ShowRegion(MV& object, std::uint32_t topic, std::int32_t region, std::int32
   auto summary = object.title->reader->Topic(topic);
   if (!summary.ok()) {
     object.topic.reset();
-    return Fail(error, ErrorNumberOf(summary.status), summary.status.message);
+    return Fail(error, ErrorNumberOf(summary.error()), summary.error().message);
   }
   object.topic = *summary;
   object.region = region;
@@ -53,8 +53,8 @@ bool ShowRegion(MV& object, std::uint32_t topic, std::int32_t region, std::int32
   }
   auto loaded = object.title->reader->LoadRegion(
       topic, region == 0 ? titlefile::RegionKind::NonScrolling : titlefile::RegionKind::Scrolling);
-  if (!loaded.ok()) return Fail(error, ErrorNumberOf(loaded.status), loaded.status.message);
-  object.content = std::make_shared<const titlefile::Region>(std::move(*loaded.value));
+  if (!loaded.ok()) return Fail(error, ErrorNumberOf(loaded.error()), loaded.error().message);
+  object.content = std::make_shared<const titlefile::Region>(std::move(*loaded));
   std::weak_ptr<TitleData> title = object.title;
   object.layout = std::make_unique<topiclayout::TopicLayout>(
       object.content, object.title->styles, object.settings,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/ascii_case.h"
 #include "platform/mediaview/format/address.h"
 #include "platform/mediaview/format/context_hash.h"
 #include "runtime_state.h"
@@ -11,13 +12,6 @@
 namespace {
 
 constexpr const char* kTitleDriver = "MVTTL14C.DLL";
-
-bool SameLetters(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // A name the driver may look up: a plain file name, never a path.
 bool IsPlainName(const std::string& name) {
@@ -31,7 +25,7 @@ std::optional<std::string> FindInDirectory(const QString& directory, const std::
   const QString exact = QString::fromStdString(file);
   if (dir.exists(exact)) return dir.filePath(exact).toStdString();
   for (const QString& entry : dir.entryList(QDir::Files)) {
-    if (SameLetters(entry.toStdString(), file)) return dir.filePath(entry).toStdString();
+    if (base::EqualsIgnoringCase(entry.toStdString(), file)) return dir.filePath(entry).toStdString();
   }
   return std::nullopt;
 }
@@ -102,7 +96,7 @@ HTITLE hMVTitleOpenEx(const char* name, MVYieldCallback yield, MVError* error) {
   }
   auto opened = titlefile::TitleReader::Open(path);
   if (!opened.ok()) {
-    Fail(error, ErrorNumberOf(opened.status), opened.status.message);
+    Fail(error, ErrorNumberOf(opened.error()), opened.error().message);
     return nullptr;
   }
   if (yield && yield(1) != 0) {
@@ -110,7 +104,7 @@ HTITLE hMVTitleOpenEx(const char* name, MVYieldCallback yield, MVError* error) {
     return nullptr;
   }
   auto data = std::make_shared<TitleData>();
-  data->reader = std::move(*opened.value);
+  data->reader = std::move(*opened);
   data->styles = std::make_shared<const topiclayout::StyleTable>(data->reader->CharStyles());
   data->yield = std::move(yield);
   auto title = std::make_unique<MVTitle>();
@@ -174,10 +168,10 @@ void MVTitleNotifyLayout(HTITLE title, std::int32_t reserved, std::int32_t start
 }
 
 std::int32_t nMVTitleAddDriver(const char* driverName) {
-  if (!driverName || !SameLetters(driverName, kTitleDriver)) return 0;
+  if (!driverName || !base::EqualsIgnoringCase(driverName, kTitleDriver)) return 0;
   auto& drivers = State().drivers;
   for (std::size_t i = 0; i < drivers.size(); ++i) {
-    if (SameLetters(drivers[i], driverName)) return static_cast<std::int32_t>(i + 1);
+    if (base::EqualsIgnoringCase(drivers[i], driverName)) return static_cast<std::int32_t>(i + 1);
   }
   drivers.emplace_back(driverName);
   return static_cast<std::int32_t>(drivers.size());

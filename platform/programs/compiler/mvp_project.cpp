@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "problem_numbers.h"
+#include "platform/base/ascii_case.h"
 
 namespace compiler {
 namespace {
@@ -31,15 +32,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 Section SectionNamed(std::string_view name) {
   struct Entry {
     std::string_view name;
@@ -51,7 +43,7 @@ Section SectionNamed(std::string_view name) {
       {"GROUPS", Section::Groups},     {"DLLMAPS", Section::DllMaps},
       {"BAGGAGE", Section::Baggage},   {"WARNIGNORE", Section::WarnIgnore}};
   for (const Entry& entry : kSections) {
-    if (EqualsIgnoringCase(entry.name, name)) return entry.section;
+    if (base::EqualsIgnoringCase(entry.name, name)) return entry.section;
   }
   return Section::Unknown;
 }
@@ -157,22 +149,22 @@ class Parser {
     const auto kv = SplitKeyValue(text);
     if (!kv) return Note(line, problem::kMalformedLine, "expected KEY=value in [OPTIONS]");
     const std::string value(kv->value);
-    if (EqualsIgnoringCase(kv->key, "ROOT")) {
+    if (base::EqualsIgnoringCase(kv->key, "ROOT")) {
       project_.root = value.empty() ? "." : value;
-    } else if (EqualsIgnoringCase(kv->key, "Title")) {
+    } else if (base::EqualsIgnoringCase(kv->key, "Title")) {
       project_.title = value;
-    } else if (EqualsIgnoringCase(kv->key, "CONTENTS")) {
+    } else if (base::EqualsIgnoringCase(kv->key, "CONTENTS")) {
       project_.contents = value;
-    } else if (EqualsIgnoringCase(kv->key, "WARNING")) {
+    } else if (base::EqualsIgnoringCase(kv->key, "WARNING")) {
       const auto level = ParseInt(kv->value);
       if (!level || *level < 0 || *level > 4) {
         return Note(line, problem::kMalformedLine, "WARNING takes a level from 0 to 4");
       }
       project_.warningLevel = *level;
-    } else if (EqualsIgnoringCase(kv->key, "MAKE")) {
+    } else if (base::EqualsIgnoringCase(kv->key, "MAKE")) {
       project_.make = value;
-    } else if (EqualsIgnoringCase(kv->key, "BATCH")) {
-      project_.batch = EqualsIgnoringCase(kv->value, "TRUE") || kv->value == "1";
+    } else if (base::EqualsIgnoringCase(kv->key, "BATCH")) {
+      project_.batch = base::EqualsIgnoringCase(kv->value, "TRUE") || kv->value == "1";
     } else {
       Note(line, problem::kUnknownKey,
            "unknown key " + std::string(kv->key) + " in [OPTIONS]; ignored");
@@ -181,7 +173,7 @@ class Parser {
 
   void KeyIndex(int line, std::string_view text) {
     const auto kv = SplitKeyValue(text);
-    if (!kv || !EqualsIgnoringCase(kv->key, "keyword")) {
+    if (!kv || !base::EqualsIgnoringCase(kv->key, "keyword")) {
       return Note(line, problem::kUnknownKey, "expected keyword=TAG, \"Name\" in [KEYINDEX]");
     }
     const auto entry = SplitIdAndName(kv->value);
@@ -192,7 +184,7 @@ class Parser {
 
   void Group(int line, std::string_view text) {
     const auto kv = SplitKeyValue(text);
-    if (!kv || !EqualsIgnoringCase(kv->key, "group")) {
+    if (!kv || !base::EqualsIgnoringCase(kv->key, "group")) {
       return Note(line, problem::kUnknownKey, "expected group=ID, \"Name\" in [GROUPS]");
     }
     const auto entry = SplitIdAndName(kv->value);
@@ -204,7 +196,7 @@ class Parser {
   void DataType(int line, std::string_view text) {
     const auto kv = SplitKeyValue(text);
     const std::string_view key = kv ? kv->key : std::string_view();
-    if (!kv || key.size() < 6 || !EqualsIgnoringCase(key.substr(0, 5), "dtype")) {
+    if (!kv || key.size() < 6 || !base::EqualsIgnoringCase(key.substr(0, 5), "dtype")) {
       return Note(line, problem::kUnknownKey, "expected dtypeN=MODULE!Function in [FTINDEX]");
     }
     const auto dtype = ParseInt(key.substr(5));

@@ -1,41 +1,13 @@
 #include "prepared_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
+#include "platform/base/whole_file.h"
 
 namespace compiler {
 namespace {
 
 constexpr std::size_t kMaxRtfWarningsListed = 5;
-
-// Reads the whole file into `bytes` (reusing its capacity); false when it cannot be read or is
-// larger than `limit`.
-bool ReadWholeFile(const std::filesystem::path& path, std::uint64_t limit, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            static_cast<std::uint64_t>(info.st_size) <= limit;
-  if (ok) {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-      const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0)
-        ok = false;  // the file shrank or failed while being read
-      else
-        done += static_cast<std::size_t>(got);
-    }
-  }
-  ::close(fd);
-  return ok;
-}
 
 void RemapStyles(titlefile::TopicParagraph& paragraph, const std::vector<std::uint32_t>& remap) {
   paragraph.markStyle = remap[paragraph.markStyle];
@@ -61,7 +33,7 @@ void RemapStyles(titlefile::Region& region, const std::vector<std::uint32_t>& re
 PreparedFile Prepare(const std::filesystem::path& path, const std::vector<std::string>& tags,
                      PrepareScratch& scratch) {
   PreparedFile file;
-  if (!ReadWholeFile(path, rtf::ReadLimits{}.maxInputBytes, scratch.bytes)) {
+  if (!base::ReadWholeFileInto(path, rtf::ReadLimits{}.maxInputBytes, scratch.bytes)) {
     file.outcome = PreparedFile::Outcome::Unreadable;
     return file;
   }

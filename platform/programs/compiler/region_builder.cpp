@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/mediaview/format/char_properties.h"
 #include "platform/mediaview/format/context_hash.h"
 #include "platform/rtf/rtf.h"
 #include "problem_numbers.h"
@@ -144,17 +145,9 @@ titlefile::CharStyle DocumentConverter::Resolve(const rtf::CharFormat& format) c
     style.family = f.family;
     style.charset = f.charset;
   }
-  style.size = format.size;
+  titlefile::CopyCharProperties(format, style);
   style.color = Color(format.color);
   style.background = Color(format.background);
-  style.raise = format.raise;
-  style.underline = format.underline;
-  style.strike = format.strike;
-  style.vertical = format.vertical;
-  style.bold = format.bold;
-  style.italic = format.italic;
-  style.allCaps = format.allCaps;
-  style.smallCaps = format.smallCaps;
   return style;
 }
 

@@ -2,19 +2,12 @@
 
 #include <system_error>
 
+#include "platform/base/ascii_case.h"
+
 namespace compiler {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool IsFile(const fs::path& path) {
   std::error_code error;
@@ -27,7 +20,7 @@ std::optional<fs::path> FindIgnoringCase(const fs::path& path) {
   const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
   const std::string name = path.filename().string();
   for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-    if (SameIgnoringCase(it->path().filename().string(), name) && IsFile(it->path())) {
+    if (base::EqualsIgnoringCase(it->path().filename().string(), name) && IsFile(it->path())) {
       return it->path();
     }
   }

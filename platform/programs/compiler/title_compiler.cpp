@@ -13,6 +13,7 @@
 #include "compile_log.h"
 #include "mvp_project.h"
 #include "ordered_pipeline.h"
+#include "platform/base/whole_file.h"
 #include "platform/mediaview/format/context_hash.h"
 #include "platform/mediaview/format/title_writer.h"
 #include "platform/mediaview/format/usable_cores.h"
@@ -30,17 +31,6 @@ namespace {
 
 constexpr std::uintmax_t kMaxProjectBytes = 16u << 20;
 constexpr std::string_view kReservedMarks = "#$!+^";
-
-std::optional<std::string> ReadFile(const fs::path& path, std::uintmax_t limit) {
-  std::error_code error;
-  const auto size = fs::file_size(path, error);
-  if (error || size > limit) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
-  return bytes;
-}
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -102,7 +92,7 @@ class Compilation {
 
  private:
   bool Compile() {
-    const auto text = ReadFile(mvpPath_, kMaxProjectBytes);
+    const auto text = base::ReadWholeFile(mvpPath_, kMaxProjectBytes);
     if (!text) {
       log_.Add(Severity::Fatal, problem::kCannotReadProject, mvpPath_.string(),
                "cannot read the project file");
@@ -150,7 +140,7 @@ class Compilation {
                                                  options_.faultPoint);
     if (!writer.ok()) {
       log_.Add(Severity::Fatal, problem::kCannotWriteTitle, result_.titlePath.string(),
-               writer.status.message);
+               writer.error().message);
       return false;
     }
     writer_ = std::move(*writer);
@@ -301,7 +291,7 @@ class Compilation {
     input.encodedScrolling = std::move(prepared.scrolling);
     auto added = writer_->AddIndexedTopic(input, std::move(prepared.terms));
     if (!added.ok()) {
-      log_.Add(Severity::Fatal, problem::kCannotWriteTitle, where, added.status.message);
+      log_.Add(Severity::Fatal, problem::kCannotWriteTitle, where, added.error().message);
       return false;
     }
     ++topics_;

@@ -93,13 +93,13 @@ class SampleTitle : public ::testing::Test {
     ASSERT_EQ(build.seedStatus, 0) << build.output;
     ASSERT_EQ(build.buildStatus, 0) << build.output;
     auto opened = titlefile::TitleReader::Open(build.directory + "/Guide.M14");
-    ASSERT_TRUE(opened.ok()) << opened.status.message;
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
     title_ = std::move(*opened);
   }
 
   titlefile::TopicSummary Topic(std::uint32_t number) {
     auto topic = title_->Topic(number);
-    EXPECT_TRUE(topic.ok()) << topic.status.message;
+    EXPECT_TRUE(topic.ok()) << topic.error().message;
     return topic.ok() ? *topic : titlefile::TopicSummary{};
   }
 
@@ -133,7 +133,7 @@ TEST_F(SampleTitle, BrowseSequenceFollowsTheContentsThroughEveryPage) {
   // Contents lines are "text,context string,indent" with the text unquoted, so they are split
   // at their last two commas; every page has one, in reading order.
   auto contents = title_->Baggage("__TOC__");
-  ASSERT_TRUE(contents.ok()) << contents.status.message;
+  ASSERT_TRUE(contents.ok()) << contents.error().message;
   std::vector<std::pair<std::string, std::string>> entries;  // (context, text)
   for (const std::string& line : Lines(*contents)) {
     const std::size_t last = line.rfind(',');

@@ -5,22 +5,13 @@
 #include <exception>
 
 #include "authoring/store/title_settings.h"
+#include "platform/base/ascii_case.h"
 #include "platform/desktop/files.h"
 #include "platform/jet/jet.h"
 
 namespace wizard_tools {
 
 namespace {
-
-bool EqualsNoCase(std::string a, std::string b) {
-  auto lower = [](std::string& s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  };
-  lower(a);
-  lower(b);
-  return a == b;
-}
 
 std::string ProgramStem(const std::string& exeName) {
   const std::size_t dot = exeName.rfind('.');
@@ -46,7 +37,7 @@ void WriteWizardInfo(jet::Database& database, const SampleOwner& owner,
 }  // namespace
 
 SampleOwner OwnerOfProgram(const std::string& wizardExeName) {
-  if (EqualsNoCase(wizardExeName, "Corvex.exe")) return {"FreeForm", wizardExeName};
+  if (base::EqualsIgnoringCase(wizardExeName, "Corvex.exe")) return {"FreeForm", wizardExeName};
   return {"Document", wizardExeName};
 }
 

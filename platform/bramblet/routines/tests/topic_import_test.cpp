@@ -87,7 +87,7 @@ TEST(TopicImport, KeepsTheBodyAndCountsTheNonScrollingRegion) {
   for (const ImportCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto imported = ImportTopic(std::string(kHead) + c.body + "}");
-    ASSERT_TRUE(imported.ok()) << imported.failure().message;
+    ASSERT_TRUE(imported.ok()) << imported.error().message;
     EXPECT_EQ(imported.value().nsrPosition, c.nsr);
     const rtf::Document stored = ReadStored(imported.value().text);
     EXPECT_EQ(rtf::PlainText(stored), c.plainText);
@@ -130,8 +130,8 @@ TEST(TopicImport, DamagedRtfIsAnError) {
   tooDeep.append(5000, '{');
   auto imported = ImportTopic(tooDeep);
   ASSERT_FALSE(imported.ok());
-  EXPECT_EQ(imported.failure().code, Code::Unreadable);
-  EXPECT_THAT(imported.failure().message, HasSubstr("not readable RTF"));
+  EXPECT_EQ(imported.error().code, Code::Unreadable);
+  EXPECT_THAT(imported.error().message, HasSubstr("not readable RTF"));
 }
 
 TEST(TopicImport, StoredTextReadsBackAsTheSameBody) {
@@ -146,7 +146,7 @@ TEST(TopicImport, StoredTextReadsBackAsTheSameBody) {
 // The seed of every new title's home topic: a non-scrolling heading and the instructions.
 TEST(TopicImport, TheSeedHomePageTellsHowToReplaceIt) {
   auto imported = ImportTopic(bramblet_test::ReadBytes(SUITE_SOURCE_ROOT "/resources/HOME.RTF"));
-  ASSERT_TRUE(imported.ok()) << imported.failure().message;
+  ASSERT_TRUE(imported.ok()) << imported.error().message;
   EXPECT_EQ(imported.value().nsrPosition, 1);
   const std::string text = rtf::PlainText(ReadStored(imported.value().text));
   EXPECT_TRUE(text.starts_with("Dummy Home Page\n")) << text;

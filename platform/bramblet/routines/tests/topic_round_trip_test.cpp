@@ -160,13 +160,13 @@ TEST_F(TopicRoundTrip, ImportThenEmitLosesNothingTheModelHolds) {
     ASSERT_TRUE(original.ok());
 
     auto imported = bramblet_library::ImportTopic(seed);
-    ASSERT_TRUE(imported.ok()) << imported.failure().message;
+    ASSERT_TRUE(imported.ok()) << imported.error().message;
     const std::string path = PathText("Topic.RTF");
     auto written = bramblet_library::WriteTopicFile(
         path, imported.value().text,
         {"round_trip", "Round Trip", "1;round_trip", "K:one;two;", "_1:00005;2;"},
         imported.value().nsrPosition);
-    ASSERT_TRUE(written.ok()) << written.failure().message;
+    ASSERT_TRUE(written.ok()) << written.error().message;
     rtf::ReadResult emitted = rtf::Read(bramblet_test::ReadBytes(path));
     ASSERT_TRUE(emitted.ok());
 

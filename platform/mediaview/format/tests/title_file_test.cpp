@@ -49,7 +49,7 @@ class TitleFileTest : public ::testing::Test {
   // and a page with a non-scrolling heading.
   void WriteSample(std::size_t budget = 64u << 20, std::uint32_t shards = 0) {
     auto writer = TitleWriter::Create(path_, Options(budget, shards));
-    ASSERT_TRUE(writer.ok()) << writer.status.message;
+    ASSERT_TRUE(writer.ok()) << writer.error().message;
     TitleWriter& w = **writer;
     w.SetInfo("name", "Sample Title");
     w.DeclareGroup("_1", "Chapter One");
@@ -81,7 +81,7 @@ class TitleFileTest : public ::testing::Test {
     third.scrolling = TextRegion("brown quick fox");
     for (const TopicInput* topic : {&home, &second, &third}) {
       auto number = w.AddTopic(*topic);
-      ASSERT_TRUE(number.ok()) << number.status.message;
+      ASSERT_TRUE(number.ok()) << number.error().message;
     }
     ASSERT_TRUE(w.AddBaggageBytes("Document.$$$", "").ok());
     ASSERT_TRUE(w.AddBaggageBytes("__TOC__", "Home,home,0\r\n").ok());
@@ -94,7 +94,7 @@ class TitleFileTest : public ::testing::Test {
 
   std::unique_ptr<TitleReader> OpenSample() {
     auto reader = TitleReader::Open(path_);
-    EXPECT_TRUE(reader.ok()) << reader.status.message;
+    EXPECT_TRUE(reader.ok()) << reader.error().message;
     return reader.ok() ? std::move(*reader) : nullptr;
   }
 
@@ -136,37 +136,37 @@ TEST_F(TitleFileTest, ReadsBackEveryTable) {
   EXPECT_EQ(reader->TopicByContext("START"), 0u) << "aliases lead to the topic";
   EXPECT_EQ(reader->TopicByHash(ContextHash("Third")), 2u);
   EXPECT_EQ(reader->TopicByContext("nowhere"), std::nullopt);
-  EXPECT_EQ(reader->TopicTitle(1).value, "Second Page");
+  EXPECT_EQ(reader->TopicTitle(1).value_or({}), "Second Page");
   EXPECT_FALSE(reader->Topic(3).ok());
 
   auto region = reader->LoadRegion(0, RegionKind::Scrolling);
   ASSERT_TRUE(region.ok());
   EXPECT_EQ(*region, testing::SampleRegion());
-  EXPECT_EQ(reader->RegionText(2, RegionKind::NonScrolling).value, "Quick heading\n");
+  EXPECT_EQ(reader->RegionText(2, RegionKind::NonScrolling).value_or({}), "Quick heading\n");
 
   // Browse order follows the sequence text: second (00005) before home (00010).
   EXPECT_EQ(reader->Topic(1)->browseNext, 0u);
   EXPECT_EQ(reader->Topic(0)->browsePrev, 1u);
   EXPECT_EQ(reader->Topic(0)->browseNext, std::nullopt);
-  EXPECT_EQ(reader->GroupTopics("_1").value, (std::vector<std::uint32_t>{1, 0}));
-  EXPECT_EQ(reader->GroupTopics("2").value, (std::vector<std::uint32_t>{1}));
+  EXPECT_EQ(reader->GroupTopics("_1").value_or({}), (std::vector<std::uint32_t>{1, 0}));
+  EXPECT_EQ(reader->GroupTopics("2").value_or({}), (std::vector<std::uint32_t>{1}));
   EXPECT_FALSE(reader->GroupTopics("9").ok());
 
   auto wheel = reader->OpenWordWheel("|K");
   ASSERT_TRUE(wheel);
   ASSERT_EQ(wheel->length, 3u);
-  EXPECT_EQ(reader->WordWheelKeyword(*wheel, 0).value, "apple");
-  EXPECT_EQ(reader->WordWheelKeyword(*wheel, 1).value, "Blue");
-  EXPECT_EQ(reader->WordWheelKeyword(*wheel, 2).value, "red") << "first spelling kept";
+  EXPECT_EQ(reader->WordWheelKeyword(*wheel, 0).value_or({}), "apple");
+  EXPECT_EQ(reader->WordWheelKeyword(*wheel, 1).value_or({}), "Blue");
+  EXPECT_EQ(reader->WordWheelKeyword(*wheel, 2).value_or({}), "red") << "first spelling kept";
   EXPECT_EQ(reader->WordWheelPrefix(*wheel, "B"), 1);
   EXPECT_EQ(reader->WordWheelPrefix(*wheel, "bz"), 2);
   EXPECT_EQ(reader->WordWheelPrefix(*wheel, "zebra"), 2);
-  EXPECT_EQ(reader->KeyIndexAddresses(*wheel, "Red").value,
+  EXPECT_EQ(reader->KeyIndexAddresses(*wheel, "Red").value_or({}),
             (std::vector<std::uint32_t>{AddressOfTopic(1), AddressOfTopic(2)}));
   EXPECT_FALSE(reader->OpenWordWheel("|A"));
 
   EXPECT_EQ(reader->BaggageNames(), (std::vector<std::string>{"__TOC__", "Document.$$$"}));
-  EXPECT_EQ(reader->Baggage("__toc__").value, "Home,home,0\r\n");
+  EXPECT_EQ(reader->Baggage("__toc__").value_or({}), "Home,home,0\r\n");
   EXPECT_FALSE(reader->Baggage("MAGAZINE.$$$").ok());
   EXPECT_TRUE(reader->CheckAll().ok());
 }
@@ -304,8 +304,8 @@ TEST_F(TitleFileTest, TopicWithATakenOrCollidingContextStringIsRefused) {
     topic.contexts = c.contexts;
     const auto added = w.AddTopic(topic);
     ASSERT_FALSE(added.ok()) << c.reason;
-    EXPECT_EQ(added.status.error, TitleError::InvalidValue);
-    EXPECT_NE(added.status.message.find(c.reason), std::string::npos) << added.status.message;
+    EXPECT_EQ(added.error().error, TitleError::InvalidValue);
+    EXPECT_NE(added.error().message.find(c.reason), std::string::npos) << added.error().message;
   }
   topic.contexts = {"second"};
   EXPECT_EQ(*w.AddTopic(topic), 1u) << "a refused topic uses no number";
@@ -323,22 +323,22 @@ TEST_F(TitleFileTest, TopicWithATakenOrCollidingContextStringIsRefused) {
 }
 
 TEST_F(TitleFileTest, RefusesFilesOfAnotherTypeOrVersion) {
-  EXPECT_EQ(TitleReader::Open(path_).status.error, TitleError::FileNotFound);
+  EXPECT_EQ(TitleReader::Open(path_).error().error, TitleError::FileNotFound);
 
   std::ofstream(path_) << "{\\rtf1 not a title}";
-  EXPECT_EQ(TitleReader::Open(path_).status.error, TitleError::WrongTypeOrVersion);
+  EXPECT_EQ(TitleReader::Open(path_).error().error, TitleError::WrongTypeOrVersion);
 
   fs::remove(path_);
   RunSql("CREATE TABLE other(x)");
-  EXPECT_EQ(TitleReader::Open(path_).status.number(), 2007) << "a database of another kind";
+  EXPECT_EQ(TitleReader::Open(path_).error().number(), 2007) << "a database of another kind";
 
   WriteSample();
   RunSql("PRAGMA user_version=2");
-  EXPECT_EQ(TitleReader::Open(path_).status.number(), 2007) << "another format version";
+  EXPECT_EQ(TitleReader::Open(path_).error().number(), 2007) << "another format version";
 
   WriteSample();
   RunSql("CREATE TRIGGER t AFTER INSERT ON groups BEGIN SELECT 1; END");
-  EXPECT_EQ(TitleReader::Open(path_).status.number(), 2007) << "objects the format has not";
+  EXPECT_EQ(TitleReader::Open(path_).error().number(), 2007) << "objects the format has not";
 }
 
 TEST_F(TitleFileTest, DamagedContentFailsWithReadError) {
@@ -348,17 +348,17 @@ TEST_F(TitleFileTest, DamagedContentFailsWithReadError) {
   RunSql("UPDATE keywords SET addresses = x'09' WHERE position = 0");
   auto reader = OpenSample();
   ASSERT_TRUE(reader);
-  EXPECT_EQ(reader->LoadRegion(1, RegionKind::Scrolling).status.error, TitleError::ReadFailed);
+  EXPECT_EQ(reader->LoadRegion(1, RegionKind::Scrolling).error().error, TitleError::ReadFailed);
   EXPECT_TRUE(reader->LoadRegion(0, RegionKind::Scrolling).ok()) << "other topics still read";
-  EXPECT_EQ(reader->Postings("brown").status.error, TitleError::ReadFailed);
+  EXPECT_EQ(reader->Postings("brown").error().error, TitleError::ReadFailed);
   auto wheel = reader->OpenWordWheel("|K");
   ASSERT_TRUE(wheel);
-  EXPECT_EQ(reader->KeyIndexAddresses(*wheel, "apple").status.error, TitleError::ReadFailed);
+  EXPECT_EQ(reader->KeyIndexAddresses(*wheel, "apple").error().error, TitleError::ReadFailed);
   EXPECT_EQ(reader->CheckAll().error, TitleError::ReadFailed);
 
   WriteSample();
   RunSql("UPDATE title_info SET value = '99' WHERE key = 'topic_count'");
-  EXPECT_EQ(TitleReader::Open(path_).status.error, TitleError::ReadFailed);
+  EXPECT_EQ(TitleReader::Open(path_).error().error, TitleError::ReadFailed);
 }
 
 TEST_F(TitleFileTest, TruncatedOrScrambledFilesNeverCrash) {
@@ -372,7 +372,7 @@ TEST_F(TitleFileTest, TruncatedOrScrambledFilesNeverCrash) {
   auto readEverything = [&](const std::string& content) {
     std::ofstream(path_, std::ios::binary | std::ios::trunc) << content;
     auto reader = TitleReader::Open(path_);
-    if (!reader.ok()) return reader.status.error;
+    if (!reader.ok()) return reader.error().error;
     return (*reader)->CheckAll().error;
   };
   EXPECT_NE(readEverything(bytes.substr(0, bytes.size() / 2)), TitleError::None) << "truncated";

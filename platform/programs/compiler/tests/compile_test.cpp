@@ -43,7 +43,7 @@ class CompileTest : public ::testing::Test {
 
   std::unique_ptr<TitleReader> Open(const fs::path& path) {
     auto reader = TitleReader::Open(path.string());
-    EXPECT_TRUE(reader.ok()) << reader.status.message;
+    EXPECT_TRUE(reader.ok()) << reader.error().message;
     return reader.ok() ? std::move(*reader) : nullptr;
   }
 
@@ -80,8 +80,8 @@ TEST_F(CompileTest, GoldenProjectGivesEveryTable) {
   // Groups as both players read item 13, keyword indexes as item 14.
   EXPECT_EQ(title->GroupInfoEntry(0), "_1.GRP \"Chapter One\" ");
   EXPECT_EQ(title->GroupInfoEntry(1), "2.GRP \"Search Group Two\" ");
-  EXPECT_EQ(title->GroupTopics("2").value, std::vector<std::uint32_t>{intro});
-  EXPECT_EQ(title->GroupTopics("5").value, std::vector<std::uint32_t>{intro});
+  EXPECT_EQ(title->GroupTopics("2").value_or({}), std::vector<std::uint32_t>{intro});
+  EXPECT_EQ(title->GroupTopics("5").value_or({}), std::vector<std::uint32_t>{intro});
   ASSERT_EQ(title->KeywordIndexes().size(), 2u);
   EXPECT_EQ(title->KeywordIndexes()[1].character, 'A');
   EXPECT_EQ(title->KeywordIndexes()[1].name, "Authors");
@@ -99,23 +99,23 @@ TEST_F(CompileTest, GoldenProjectGivesEveryTable) {
   EXPECT_EQ(page->hash, titlefile::ContextHash("HOME"));
   EXPECT_EQ(page->source, "__Pages.RTF");
   EXPECT_EQ(title->Topic(intro)->entry, "@home");
-  EXPECT_EQ(title->TopicTitle(details).value, "Details");
+  EXPECT_EQ(title->TopicTitle(details).value_or({}), "Details");
 
   // Keywords: word wheels and key indexes.
   auto wheel = title->OpenWordWheel("|K");
   ASSERT_TRUE(wheel);
   ASSERT_EQ(wheel->length, 2u);
-  EXPECT_EQ(title->WordWheelKeyword(*wheel, 0).value, "blue");
-  EXPECT_EQ(title->WordWheelKeyword(*wheel, 1).value, "red");
-  EXPECT_EQ(title->KeyIndexAddresses(*wheel, "red").value,
+  EXPECT_EQ(title->WordWheelKeyword(*wheel, 0).value_or({}), "blue");
+  EXPECT_EQ(title->WordWheelKeyword(*wheel, 1).value_or({}), "red");
+  EXPECT_EQ(title->KeyIndexAddresses(*wheel, "red").value_or({}),
             (std::vector<std::uint32_t>{titlefile::AddressOfTopic(std::min(home, details)),
                                         titlefile::AddressOfTopic(std::max(home, details))}));
   auto authors = title->OpenWordWheel("|A");
   ASSERT_TRUE(authors);
-  EXPECT_EQ(title->WordWheelKeyword(*authors, 0).value, "Smith");
+  EXPECT_EQ(title->WordWheelKeyword(*authors, 0).value_or({}), "Smith");
 
   // Regions and hotspots of the richest topic.
-  EXPECT_EQ(title->RegionText(intro, RegionKind::NonScrolling).value, "Introduction\n");
+  EXPECT_EQ(title->RegionText(intro, RegionKind::NonScrolling).value_or({}), "Introduction\n");
   auto scrolling = title->LoadRegion(intro, RegionKind::Scrolling);
   ASSERT_TRUE(scrolling.ok());
   std::vector<std::pair<titlefile::HotspotKind, std::string>> hotspots;
@@ -152,8 +152,8 @@ TEST_F(CompileTest, GoldenProjectGivesEveryTable) {
   ASSERT_EQ(paneRegion->blocks.size(), 1u) << "non-scrolling flag -1 puts the window in the NSR";
 
   // Baggage by name, as the players open it.
-  EXPECT_EQ(title->Baggage("Document.$$$").value, "");
-  EXPECT_EQ(title->Baggage("__TOC__").value, "Home,home,0\r\nIntroduction,intro,1\r\n");
+  EXPECT_EQ(title->Baggage("Document.$$$").value_or({}), "");
+  EXPECT_EQ(title->Baggage("__TOC__").value_or({}), "Home,home,0\r\nIntroduction,intro,1\r\n");
   EXPECT_EQ(title->Baggage("logo.png")->size(), fs::file_size(dir_ / "media" / "logo.png"));
   EXPECT_FALSE(title->Baggage("MAGAZINE.$$$").ok());
 
@@ -208,7 +208,7 @@ TEST_F(CompileTest, LogNamesEveryPlantedFault) {
   auto title = Open(result.titlePath);
   ASSERT_TRUE(title);
   EXPECT_EQ(title->TopicCount(), 2u);
-  EXPECT_EQ(title->GroupTopics("2").value, std::vector<std::uint32_t>{0});
+  EXPECT_EQ(title->GroupTopics("2").value_or({}), std::vector<std::uint32_t>{0});
   EXPECT_EQ(title->TopicByContext("GOOD"), 0u);
 }
 
