@@ -8,6 +8,7 @@
 #include "authoring/store/project.h"
 #include "platform/bramblet/binding.h"
 #include "platform/desktop/files.h"
+#include "platform/desktop/messages.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/process.h"
 #include "platform/desktop/progress.h"
@@ -47,22 +48,28 @@ int RunBuildCommand(const std::string& projectFile) {
     std::fprintf(stderr, "usage: Scrivane.EXE %s PROJECT.QTP\n", kBuildOption);
     return 2;
   }
-  // The build writes the stem's directory into the MVP file, which the compiler reads from another
-  // directory: a relative stem would name the wrong files there.
-  const std::string absolute = desktop::IsAbsolutePath(projectFile)
-                                   ? projectFile
-                                   : desktop::JoinPath(desktop::CurrentDirectory(), projectFile);
-  const std::string stem = desktop::StripExtension(absolute);
+  const std::string stem = desktop::StripExtension(projectFile);
   if (!desktop::FileExists(stem + ".QTP")) {
     return Fail("The project file " + stem + ".QTP does not exist or cannot be read.");
   }
   LookForProgramsBesideTheManager();
+  // Nobody answers a command line's message boxes: each is printed, in order, once the build
+  // has ended (the build's messages take no answer but OK).
+  desktop::ScriptedMessages messages;
+  const auto printMessages = [&messages] {
+    for (const desktop::Message& message : messages.shown()) {
+      std::fprintf(stderr, "Scrivane: %s\n", message.text.c_str());
+    }
+  };
   try {
     bramblet::Binding& library = bramblet::Call();
     library.LarkspurDLL();
     store::Project project;
     // A failure has been reported by the open itself.
-    if (store::OpenProject(project, stem) != store::OpenProjectResult::Opened) return 1;
+    if (store::OpenProject(project, stem) != store::OpenProjectResult::Opened) {
+      printMessages();
+      return 1;
+    }
     desktop::CloseProgress();
     titlebuild::BuildOptions options;
     options.stem = stem;
@@ -70,12 +77,19 @@ int RunBuildCommand(const std::string& projectFile) {
     titlebuild::LibraryTopicOutput output(library);
     const titlebuild::BuildOutcome outcome =
         titlebuild::BuildTitle(project.Open(), output, options);
+    printMessages();
     if (!outcome.titleWritten) {
       return Fail("No title was written for " + projectFile + " (see " + stem + ".LOG).");
     }
     std::printf("%s\n", outcome.titleFile.c_str());
+    // The errors themselves were in the build's message, printed above.
+    if (outcome.HasErrors()) {
+      return Fail("The title " + outcome.titleFile + " was written with " +
+                  std::to_string(outcome.ErrorCount()) + " errors.");
+    }
     return 0;
   } catch (const std::exception& error) {
+    printMessages();
     return Fail("Building the title of " + projectFile + " failed: " + error.what());
   }
 }
