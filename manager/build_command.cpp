@@ -9,6 +9,7 @@
 #include "platform/bramblet/binding.h"
 #include "platform/desktop/feedback.h"
 #include "platform/desktop/files.h"
+#include "platform/desktop/messages.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/process.h"
 
@@ -40,6 +41,20 @@ bool HasTableOfContents(store::OpenProjectState& project) {
   return !info.Eof() && jet::AsBool(info.Get("Has TOC"));
 }
 
+// Nobody answers a command line's message boxes: each is printed as it comes and takes its first
+// button (the build's messages take no answer but OK); there is no progress window to show.
+class CommandLineFeedback : public desktop::Feedback {
+ public:
+  desktop::Answer Ask(const desktop::Message& message) override {
+    std::fprintf(stderr, "Scrivane: %s\n", message.text.c_str());
+    return desktop::AnswersOf(message.buttons).front();
+  }
+  void ShowProgress(int) override {}
+  void SetProgressText(const std::string&) override {}
+  void StepProgress(int) override {}
+  void CloseProgress() override {}
+};
+
 }  // namespace
 
 int RunBuildCommand(const std::string& projectFile) {
@@ -47,22 +62,17 @@ int RunBuildCommand(const std::string& projectFile) {
     std::fprintf(stderr, "usage: Scrivane.EXE %s PROJECT.QTP\n", kBuildOption);
     return 2;
   }
-  // The build writes the stem's directory into the MVP file, which the compiler reads from another
-  // directory: a relative stem would name the wrong files there.
-  const std::string absolute = desktop::IsAbsolutePath(projectFile)
-                                   ? projectFile
-                                   : desktop::JoinPath(desktop::CurrentDirectory(), projectFile);
-  const std::string stem = desktop::StripExtension(absolute);
+  const std::string stem = desktop::StripExtension(projectFile);
   if (!desktop::FileExists(stem + ".QTP")) {
     return Fail("The project file " + stem + ".QTP does not exist or cannot be read.");
   }
   LookForProgramsBesideTheManager();
+  CommandLineFeedback feedback;
   try {
     bramblet::Binding& library = bramblet::Call();
     library.LarkspurDLL();
     store::Project project;
     // A failure has been reported by the open itself.
-    desktop::Feedback& feedback = desktop::ProcessFeedback();
     if (store::OpenProject(project, stem, feedback) != store::OpenProjectResult::Opened) return 1;
     feedback.CloseProgress();
     titlebuild::BuildOptions options;
@@ -75,6 +85,11 @@ int RunBuildCommand(const std::string& projectFile) {
       return Fail("No title was written for " + projectFile + " (see " + stem + ".LOG).");
     }
     std::printf("%s\n", outcome.titleFile.c_str());
+    // The errors themselves were in the build's message, printed above.
+    if (outcome.HasErrors()) {
+      return Fail("The title " + outcome.titleFile + " was written with " +
+                  std::to_string(outcome.ErrorCount()) + " errors.");
+    }
     return 0;
   } catch (const std::exception& error) {
     return Fail("Building the title of " + projectFile + " failed: " + error.what());

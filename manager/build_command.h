@@ -11,7 +11,10 @@ namespace manager {
 inline constexpr const char* kBuildOption = "--build";
 
 // Builds the title of the project file and returns the program's exit status: 0 when the title
-// was written, 1 when it was not (what went wrong is on stderr), 2 for a missing project name.
+// was written without errors, 1 when it was not written or its build had errors (a topic the
+// utility library did not write, errors in the compiler's log; the title is still written and its
+// path printed), 2 for a missing project name. What went wrong, and every message the build
+// shows, is printed on stderr.
 int RunBuildCommand(const std::string& projectFile);
 
 }  // namespace manager

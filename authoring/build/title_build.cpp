@@ -13,7 +13,9 @@
 #include "platform/desktop/files.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/process.h"
+#include "compile_report.h"
 #include "text_file.h"
+#include "topic_file_names.h"
 #include "topic_files.h"
 
 namespace titlebuild {
@@ -24,7 +26,9 @@ using store::Table;
 
 constexpr const char* kCreatingMvp = "Creating MVP File...";
 constexpr const char* kContentsFile = "__TOC__";
+constexpr const char* kDummyTopicsStem = "__Pages";
 constexpr const char* kDummyTopicsFile = "__Pages.RTF";
+constexpr const char* kMarkerExtension = ".$$$";
 constexpr const char* kCompiler = "MVCC14N.EXE";
 
 std::string ProgressText(const char* step) { return std::string(kCreatingMvp) + " \r\n" + step; }
@@ -41,7 +45,10 @@ struct TitlePaths {
   }
 };
 
-TitlePaths PathsOf(const std::string& stem) {
+// The MVP file names the marker by its full path and the compiler reads it from the MVP file's
+// directory, so a relative stem is made absolute here, where every caller passes.
+TitlePaths PathsOf(std::string stem) {
+  if (!desktop::IsAbsolutePath(stem)) stem = desktop::JoinPath(desktop::CurrentDirectory(), stem);
   TitlePaths paths;
   paths.titleDir = desktop::DirectoryPart(stem);
   paths.titleName = desktop::FileNamePart(stem);
@@ -75,7 +82,7 @@ std::optional<std::string> MarkerFile(OpenProjectState& project, const TitlePath
   jet::TableCursor& info = project.Cursor(Table::WizardInfo);
   info.MoveFirst();
   const std::string name =
-      (info.Eof() ? std::string() : jet::AsText(info.Get("Wizard Name"))) + ".$$$";
+      (info.Eof() ? std::string() : jet::AsText(info.Get("Wizard Name"))) + kMarkerExtension;
   if (!IsPlainFileName(name)) {
     ShowMessage(project, "The wizard name of this title cannot name its marker file " + name +
                 "; the title is built without it.");
@@ -122,24 +129,52 @@ void ForEachBuiltTopic(OpenProjectState& project, Visit visit) {
   }
 }
 
-void WriteTopicFiles(BuildContext& context, CrLfTextFile& mvp) {
+// Gives every topic that gets a file its file name, keeping the build's own names (the dummy
+// topics file, the contents file, the marker) from topics.
+void NameTopicFiles(BuildContext& context, const std::optional<std::string>& marker) {
+  std::vector<std::pair<std::int32_t, std::string>> topics;
+  ForEachBuiltTopic(context.project, [&](std::int32_t topicId, const std::string& name) {
+    if (IsPlainFileName(name)) topics.emplace_back(topicId, name);
+  });
+  std::vector<std::string> reserved = {kDummyTopicsStem, kContentsFile};
+  if (marker) {
+    const std::string markerName = desktop::FileNamePart(*marker);
+    reserved.push_back(markerName);
+    reserved.push_back(markerName.substr(0, markerName.size() - std::string(kMarkerExtension).size()));
+  }
+  context.topicFiles = AssignTopicFileNames(topics, reserved);
+}
+
+// Returns the names of the topics the library did not write; they are left out of [FILES], so
+// that an older file of the name is not compiled in their place.
+std::vector<std::string> WriteTopicFiles(BuildContext& context, CrLfTextFile& mvp) {
   OpenProjectState& project = context.project;
+  std::vector<std::string> notWritten;
   ForEachBuiltTopic(project, [&](std::int32_t topicId, const std::string& name) {
     if (!IsPlainFileName(name)) {
       ShowMessage(project, "The topic name " + name +
                                " cannot name a file; the topic is left out of the title.");
     } else {
-      const bool written = store::TopicInMasterPane(project, topicId)
-                               ? EmitPageTopicFile(context, topicId)
-                               : EmitTopicFile(context, topicId);
-      if (written) mvp.Line(name + ".RTF");
+      const EmitResult result = store::TopicInMasterPane(project, topicId)
+                                    ? EmitPageTopicFile(context, topicId)
+                                    : EmitTopicFile(context, topicId);
+      if (result == EmitResult::Written) mvp.Line(context.topicFiles.at(topicId));
+      if (result == EmitResult::Failed) notWritten.push_back(name);
     }
     project.feedback->StepProgress(1);
   });
+  return notWritten;
 }
 
+// A quotation mark in the name is doubled, as the compiler reads it; unescaped it would end the
+// name early and the compiler would drop the line.
 std::string QuotedName(const store::NameIdList& list, std::size_t i) {
-  return ", \"" + OneLine(list.names[i]) + "\"";
+  std::string quoted = ", \"";
+  for (const char c : OneLine(list.names[i])) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
 }
 
 void WriteKeywordIndexes(OpenProjectState& project, CrLfTextFile& mvp) {
@@ -199,14 +234,15 @@ void WriteBaggage(OpenProjectState& project, CrLfTextFile& mvp,
 }
 
 void WriteCompilerInput(BuildContext& context, const TitlePaths& paths,
-                        const std::optional<std::string>& marker, bool hasTableOfContents) {
+                        const std::optional<std::string>& marker, bool hasTableOfContents,
+                        BuildOutcome& outcome) {
   OpenProjectState& project = context.project;
   if (hasTableOfContents) WriteContentsFile(project, paths.contents);
   CrLfTextFile mvp(paths.mvp);
   WriteOptions(project, mvp, paths.titleName);
   project.feedback->SetProgressText(ProgressText("Creating RTF Files..."));
-  WriteTopicFiles(context, mvp);
-  WriteDummyTopics(context, paths.dummyTopics);
+  outcome.topicsNotWritten = WriteTopicFiles(context, mvp);
+  outcome.dummyTopicsMissing = WriteDummyTopics(context, paths.dummyTopics);
   mvp.Line(kDummyTopicsFile);
   mvp.Line("");
   WriteKeywordIndexes(project, mvp);
@@ -239,23 +275,44 @@ void GiveOutputsTheLongName(const TitlePaths& paths, const std::string& shortMvp
   }
 }
 
-void DeleteIntermediateFiles(OpenProjectState& project, const TitlePaths& paths,
-                             const BuildOptions& options,
+struct KeptFiles {
+  bool rtf = false;
+  bool mvp = false;
+};
+
+// The topic files are those named before writing, so the store need not be read again (and
+// cannot fail) while tidying up.
+void DeleteIntermediateFiles(const BuildContext& context, const TitlePaths& paths, KeptFiles kept,
                              const std::optional<std::string>& marker) {
   DeleteIfPresent(paths.contents);
   if (marker) DeleteIfPresent(*marker);
-  if (!options.keepRtfFiles) {
-    ForEachBuiltTopic(project, [&](std::int32_t, const std::string& name) {
-      if (IsPlainFileName(name)) DeleteIfPresent(paths.InTitleDir(name + ".RTF"));
-    });
+  if (!kept.rtf) {
+    for (const auto& [topicId, file] : context.topicFiles) {
+      DeleteIfPresent(paths.InTitleDir(file));
+    }
     DeleteIfPresent(paths.dummyTopics);
   }
-  if (!options.keepMvpFile) DeleteIfPresent(paths.mvp);
+  if (!kept.mvp) DeleteIfPresent(paths.mvp);
 }
 
-BuildOutcome Compile(OpenProjectState& project, const TitlePaths& paths,
-                     const BuildOptions& options, const std::optional<std::string>& marker) {
-  BuildOutcome outcome;
+// The compiler's log: under the title's long name, or where a compile that wrote no title left
+// it under the short one.
+void ReadCompilerLog(const TitlePaths& paths, const std::string& shortMvp, BuildOutcome& outcome) {
+  for (const std::string& log : {paths.InTitleDir(paths.titleName + ".LOG"),
+                                 shortMvp.substr(0, shortMvp.size() - 4) + ".LOG"}) {
+    if (!IsFile(log)) continue;
+    outcome.logFile = log;
+    try {
+      outcome.logErrors = ErrorLinesOfLog(desktop::ReadWholeFile(log));
+    } catch (const std::exception& error) {
+      outcome.logErrors = {"the compiler's log cannot be read: " + std::string(error.what())};
+    }
+    return;
+  }
+}
+
+void Compile(const BuildContext& context, const TitlePaths& paths, const BuildOptions& options,
+             const std::optional<std::string>& marker, BuildOutcome& outcome) {
   outcome.titleFile = paths.InTitleDir(paths.titleName + ".M14");
   const std::string shortMvp =
       options.shortPathForm ? options.shortPathForm(paths.mvp) : desktop::ShortPathForm(paths.mvp);
@@ -263,16 +320,18 @@ BuildOutcome Compile(OpenProjectState& project, const TitlePaths& paths,
   const desktop::RunResult run = desktop::RunAndWait(
       desktop::JoinCommandLine({kCompiler, shortMvp}), desktop::WindowStyle::Normal);
   if (!run.started) {
-    project.feedback->Ask(
+    context.project.feedback->Ask(
         {"The title compiler " + std::string(kCompiler) + " could not be run: " + run.error, "",
          desktop::Buttons::Ok, desktop::Icon::Critical});
   }
   outcome.compilerRan = run.started;
   outcome.compilerExitStatus = run.exitStatus;
   GiveOutputsTheLongName(paths, shortMvp);
-  DeleteIntermediateFiles(project, paths, options, marker);
-  outcome.titleWritten = run.started && run.exitStatus == 0 && IsFile(outcome.titleFile);
-  return outcome;
+  DeleteIntermediateFiles(context, paths, {options.keepRtfFiles, options.keepMvpFile}, marker);
+  // Exit status 1: a title written with errors in its log.
+  outcome.titleWritten = run.started && (run.exitStatus == 0 || run.exitStatus == 1) &&
+                         IsFile(outcome.titleFile);
+  if (run.started && shortMvp.size() >= 4) ReadCompilerLog(paths, shortMvp, outcome);
 }
 
 // The whole project is read as one unit: a title made from one state of the project (the title
@@ -292,24 +351,34 @@ std::optional<jet::Transaction> BeginSnapshot(jet::Database& database) {
 BuildOutcome BuildTitle(OpenProjectState& project, TopicOutput& output,
                         const BuildOptions& options) {
   const TitlePaths paths = PathsOf(options.stem);
-  BuildContext context{project, output, paths.titleDir};
+  BuildContext context{project, output, paths.titleDir, {}};
   std::optional<std::string> marker;
+  BuildOutcome outcome;
   std::optional<jet::Transaction> snapshot = BeginSnapshot(project.database);
   try {
     project.feedback->ShowProgress(TotalSteps(project));
     project.feedback->SetProgressText(kCreatingMvp);
     marker = MarkerFile(project, paths);
+    NameTopicFiles(context, marker);
     if (marker) WriteEmptyFile(*marker);
-    WriteCompilerInput(context, paths, marker, options.hasTableOfContents);
+    WriteCompilerInput(context, paths, marker, options.hasTableOfContents, outcome);
   } catch (...) {
+    // Half-written input is of no use to anyone: nothing of it is kept, whatever the keep flags
+    // say, and the build time stays that of the last build that got this far.
     project.feedback->CloseProgress();
+    DeleteIntermediateFiles(context, paths, KeptFiles{}, marker);
     throw;
   }
   project.feedback->CloseProgress();
   RecordBuildTime(project);
   if (snapshot) snapshot->Commit();
-  if (!options.compile) return BuildOutcome{};
-  return Compile(project, paths, options, marker);
+  if (options.compile) Compile(context, paths, options, marker, outcome);
+  // A compiler that could not be started has been reported already.
+  if (outcome.HasErrors() && (outcome.compilerRan || !options.compile)) {
+    project.feedback->Ask({BuildErrorsMessage(paths.titleName, outcome), "",
+                            desktop::Buttons::Ok, desktop::Icon::Warning});
+  }
+  return outcome;
 }
 
 }  // namespace titlebuild

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "authoring/store/project.h"
 #include "topic_output.h"
@@ -15,7 +16,9 @@
 namespace titlebuild {
 
 struct BuildOptions {
-  std::string stem;  // ProjectStem: TitleDir is its directory, TitleName its file name
+  // ProjectStem: TitleDir is its directory, TitleName its file name. A relative stem is taken
+  // from the current directory: the MVP file names the marker by its full path.
+  std::string stem;
   bool hasTableOfContents = false;
   bool keepRtfFiles = false;
   bool keepMvpFile = false;
@@ -27,13 +30,30 @@ struct BuildOptions {
 struct BuildOutcome {
   bool compilerRan = false;  // started and ended
   int compilerExitStatus = -1;
-  bool titleWritten = false;  // the compiler succeeded and TitleName.M14 is in TitleDir
-  std::string titleFile;      // TitleDir + TitleName + ".M14"
+  // TitleName.M14 is in TitleDir, written by this run (possibly with errors: see HasErrors).
+  bool titleWritten = false;
+  std::string titleFile;  // TitleDir + TitleName + ".M14"
+  std::string logFile;    // the compiler's log, when it wrote one
+  std::vector<std::string> topicsNotWritten;    // Topic Names the utility library did not write
+  std::vector<std::string> dummyTopicsMissing;  // what the dummy topics file lacks
+  std::vector<std::string> logErrors;           // the error lines of the log (fatal ones too)
+
+  int ErrorCount() const {
+    return static_cast<int>(topicsNotWritten.size() + dummyTopicsMissing.size() +
+                            logErrors.size());
+  }
+  // The title is not what the project describes: errors above, or a compiler that failed.
+  bool HasErrors() const {
+    return ErrorCount() > 0 || (compilerRan && compilerExitStatus != 0);
+  }
 };
 
 // Writes the compiler input, sets Project Info's Last Build Time and, when compiling, runs the
-// compiler and tidies up. A compiler that cannot be started is reported in a message box. Store
-// and file errors throw (std::exception) after closing the progress window.
+// compiler and tidies up. A title with errors is still written (the author sees what there is);
+// the outcome lists the errors and a message box shows them. A compiler that cannot be started
+// is reported in a message box. Store, file and library errors (a Bramblet routine lost in the
+// middle) throw (std::exception) after closing the progress window and deleting every file the
+// build had written; Last Build Time is then left as it was.
 BuildOutcome BuildTitle(store::OpenProjectState& project, TopicOutput& output,
                         const BuildOptions& options);
 

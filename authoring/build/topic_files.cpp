@@ -40,6 +40,12 @@ void ShowMessage(OpenProjectState& project, const std::string& text) {
   project.feedback->Ask({text, ""});
 }
 
+// The library's emit result: negative when it wrote no file (1 is a file with parts of the
+// keyword string left out, still a topic of the title).
+EmitResult Emitted(std::int32_t result) {
+  return result < 0 ? EmitResult::Failed : EmitResult::Written;
+}
+
 // Closes an open dummy topics file when the writing stops early.
 class DummyFile {
  public:
@@ -63,8 +69,15 @@ class DummyFile {
 
   void Add(const TopicStrings& strings, const std::string& embeddedWindowText,
            std::int32_t nonScrolling) {
-    output_.AddDummyTopic(handle_, strings, embeddedWindowText, nonScrolling);
+    const std::int32_t added =
+        output_.AddDummyTopic(handle_, strings, embeddedWindowText, nonScrolling);
+    if (added < 0) {
+      missing_.push_back("the dummy topic " + strings.contextString + " (error " +
+                         std::to_string(added) + ")");
+    }
   }
+  // The dummy topics the library did not add.
+  const std::vector<std::string>& missing() const { return missing_; }
 
   void Close(const std::string& path) {
     const std::int32_t closed = output_.CloseDummyFile(handle_);
@@ -78,6 +91,7 @@ class DummyFile {
  private:
   TopicOutput& output_;
   std::int32_t handle_;
+  std::vector<std::string> missing_;
 };
 
 void WritePageDummyTopics(OpenProjectState& project, DummyFile& file, std::int32_t pageId) {
@@ -112,14 +126,17 @@ bool IsPlainFileName(const std::string& name) {
   return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
-std::string TopicFilePath(const BuildContext& context, const std::string& topicName) {
-  return desktop::JoinPath(context.titleDir, topicName + ".RTF");
+std::string TopicFilePath(const BuildContext& context, std::int32_t topicId,
+                          const std::string& topicName) {
+  const auto named = context.topicFiles.find(topicId);
+  return desktop::JoinPath(context.titleDir,
+                           named != context.topicFiles.end() ? named->second : topicName + ".RTF");
 }
 
-bool EmitTopicFile(BuildContext& context, std::int32_t topicId) {
+EmitResult EmitTopicFile(BuildContext& context, std::int32_t topicId) {
   OpenProjectState& project = context.project;
   const std::optional<StoredTopic> topic = ReadTopic(project, topicId);
-  if (!topic) return false;
+  if (!topic) return EmitResult::Skipped;
   TopicStrings strings;
   strings.contextString = topic->contextString;
   if (!store::TopicIsUnplaced(project, topicId)) {
@@ -131,25 +148,24 @@ bool EmitTopicFile(BuildContext& context, std::int32_t topicId) {
       if (!searchGroups.empty()) strings.browseString = ";" + searchGroups;
     }
   }
-  context.output.EmitRtfFile(topic->text, strings, TopicFilePath(context, topic->name),
-                             topic->nsrPosition);
-  return true;
+  return Emitted(context.output.EmitRtfFile(
+      topic->text, strings, TopicFilePath(context, topicId, topic->name), topic->nsrPosition));
 }
 
-bool EmitPageTopicFile(BuildContext& context, std::int32_t topicId) {
+EmitResult EmitPageTopicFile(BuildContext& context, std::int32_t topicId) {
   OpenProjectState& project = context.project;
   const std::optional<StoredTopic> topic = ReadTopic(project, topicId);
-  if (!topic) return false;
+  if (!topic) return EmitResult::Skipped;
   const std::int32_t pageId = store::PageOfTopic(project, topicId);
   const bool searchable = store::TopicIsSearchable(project, topicId);
   const TopicStrings strings = PageTopicStrings(project, pageId, searchable, true);
-  context.output.EmitRtfFile(topic->text, strings, TopicFilePath(context, topic->name),
-                             topic->nsrPosition);
-  return true;
+  return Emitted(context.output.EmitRtfFile(
+      topic->text, strings, TopicFilePath(context, topicId, topic->name), topic->nsrPosition));
 }
 
-void WriteDummyTopics(BuildContext& context, const std::string& path) {
+std::vector<std::string> WriteDummyTopics(BuildContext& context, const std::string& path) {
   OpenProjectState& project = context.project;
+  std::vector<std::string> missing;
   try {
     project.Cursor(Table::Topics).SetIndex("PrimaryKey");
     project.Cursor(Table::Panes).SetIndex("PrimaryKey");
@@ -159,11 +175,14 @@ void WriteDummyTopics(BuildContext& context, const std::string& path) {
     for (pages.MoveFirst(); !pages.Eof(); pages.MoveNext()) {
       WritePageDummyTopics(project, file, IdOf(pages, "Page ID"));
     }
+    missing = file.missing();
     file.Close(path);
   } catch (const std::exception& error) {
-    project.feedback->Ask(
-        {std::string("Error Creating Dummy RTF File. - ") + error.what(), "Error"});
+    const std::string text = std::string("Error Creating Dummy RTF File. - ") + error.what();
+    project.feedback->Ask({text, "Error"});
+    missing.push_back(text);
   }
+  return missing;
 }
 
 }  // namespace titlebuild

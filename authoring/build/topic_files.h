@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "authoring/store/project.h"
 #include "topic_output.h"
@@ -15,6 +17,14 @@ struct BuildContext {
   store::OpenProjectState& project;
   TopicOutput& output;
   std::string titleDir;  // where the topic files go
+  // The file name of a topic's RTF where it is not Topic Name + ".RTF" (see TopicFileNames).
+  std::map<std::int32_t, std::string> topicFiles;
+};
+
+enum class EmitResult {
+  Written,
+  Skipped,  // no such topic, or a name that cannot name a file: nothing to write
+  Failed,   // the library did not write the file
 };
 
 // True for a name that names a file in its directory: not empty, not "." or "..", and without a
@@ -22,20 +32,23 @@ struct BuildContext {
 // name can write or delete a file outside the title directory.
 bool IsPlainFileName(const std::string& name);
 
-// TitleDir + Topic Name + ".RTF".
-std::string TopicFilePath(const BuildContext& context, const std::string& topicName);
+// TitleDir + the topic's file name: Topic Name + ".RTF" unless the context names another.
+std::string TopicFilePath(const BuildContext& context, std::int32_t topicId,
+                          const std::string& topicName);
 
 // A topic outside any master pane: its own context string; when placed, "@" + its page's context
-// string and, when searchable, the page's title and search groups. Returns false (and writes
-// nothing) for a topic that does not exist or whose name cannot name a file.
-bool EmitTopicFile(BuildContext& context, std::int32_t topicId);
+// string and, when searchable, the page's title and search groups. Skipped for a topic that does
+// not exist or whose name cannot name a file.
+EmitResult EmitTopicFile(BuildContext& context, std::int32_t topicId);
 
 // A topic shown in its page's master pane: the page's context string, title (when the topic is
-// searchable), keyword, page-entry and browse strings. Returns false as EmitTopicFile does.
-bool EmitPageTopicFile(BuildContext& context, std::int32_t topicId);
+// searchable), keyword, page-entry and browse strings. Skipped as EmitTopicFile is.
+EmitResult EmitPageTopicFile(BuildContext& context, std::int32_t topicId);
 
 // Writes every dummy topic into the file at path. Any failure ends it with "Error Creating Dummy
 // RTF File. - " + what went wrong (caption "Error"); the file is closed whatever happens.
-void WriteDummyTopics(BuildContext& context, const std::string& path);
+// Returns what the file lacks: one line per dummy topic the library did not add, and the
+// message of a failure that ended the writing; empty when the file is whole.
+std::vector<std::string> WriteDummyTopics(BuildContext& context, const std::string& path);
 
 }  // namespace titlebuild

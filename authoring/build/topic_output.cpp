@@ -2,10 +2,13 @@
 
 namespace titlebuild {
 
-// The emit routines' results are not examined: the compiler reports what a topic lacks.
-void LibraryTopicOutput::EmitRtfFile(const std::string& topicText, const TopicStrings& strings,
-                                     const std::string& rtfPath, std::int32_t nsrPosition) {
-  library_.TopicEmitRtfFile(topicText, strings.contextString, strings.title, strings.entryString,
+// The emit routines' results go back to the build, which leaves out and reports a topic the
+// library did not write: an older file of its name would otherwise be compiled in its place.
+std::int32_t LibraryTopicOutput::EmitRtfFile(const std::string& topicText,
+                                             const TopicStrings& strings,
+                                             const std::string& rtfPath,
+                                             std::int32_t nsrPosition) {
+  return library_.TopicEmitRtfFile(topicText, strings.contextString, strings.title, strings.entryString,
                             strings.keywordString, strings.browseString, rtfPath, nsrPosition);
 }
 
@@ -13,10 +16,11 @@ std::int32_t LibraryTopicOutput::OpenDummyFile(const std::string& path) {
   return library_.TopicOpenDummyFile(path);
 }
 
-void LibraryTopicOutput::AddDummyTopic(std::int32_t dummyFile, const TopicStrings& strings,
-                                       const std::string& embeddedWindowText,
-                                       std::int32_t nonScrolling) {
-  library_.TopicDummy(dummyFile, strings.contextString, strings.title, strings.entryString,
+std::int32_t LibraryTopicOutput::AddDummyTopic(std::int32_t dummyFile,
+                                               const TopicStrings& strings,
+                                               const std::string& embeddedWindowText,
+                                               std::int32_t nonScrolling) {
+  return library_.TopicDummy(dummyFile, strings.contextString, strings.title, strings.entryString,
                       strings.keywordString, strings.browseString, embeddedWindowText,
                       nonScrolling);
 }

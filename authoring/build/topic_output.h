@@ -23,13 +23,14 @@ struct TopicStrings {
 class TopicOutput {
  public:
   virtual ~TopicOutput() = default;
-  // Creates or overwrites one topic's RTF file.
-  virtual void EmitRtfFile(const std::string& topicText, const TopicStrings& strings,
+  // Creates or overwrites one topic's RTF file: 0 (or 1 with parts of the keyword string left
+  // out) when written, negative when the file was not written.
+  virtual std::int32_t EmitRtfFile(const std::string& topicText, const TopicStrings& strings,
                            const std::string& rtfPath, std::int32_t nsrPosition) = 0;
   // A positive handle, or the library's (negative) failure.
   virtual std::int32_t OpenDummyFile(const std::string& path) = 0;
-  // nonScrolling is -1 or 0.
-  virtual void AddDummyTopic(std::int32_t dummyFile, const TopicStrings& strings,
+  // nonScrolling is -1 or 0. Negative when the topic was not added.
+  virtual std::int32_t AddDummyTopic(std::int32_t dummyFile, const TopicStrings& strings,
                              const std::string& embeddedWindowText, std::int32_t nonScrolling) = 0;
   // 0 when the file was written whole, else the library's failure.
   virtual std::int32_t CloseDummyFile(std::int32_t dummyFile) = 0;
@@ -41,11 +42,12 @@ class LibraryTopicOutput final : public TopicOutput {
  public:
   explicit LibraryTopicOutput(bramblet::Binding& library) : library_(library) {}
 
-  void EmitRtfFile(const std::string& topicText, const TopicStrings& strings,
-                   const std::string& rtfPath, std::int32_t nsrPosition) override;
+  std::int32_t EmitRtfFile(const std::string& topicText, const TopicStrings& strings,
+                           const std::string& rtfPath, std::int32_t nsrPosition) override;
   std::int32_t OpenDummyFile(const std::string& path) override;
-  void AddDummyTopic(std::int32_t dummyFile, const TopicStrings& strings,
-                     const std::string& embeddedWindowText, std::int32_t nonScrolling) override;
+  std::int32_t AddDummyTopic(std::int32_t dummyFile, const TopicStrings& strings,
+                             const std::string& embeddedWindowText,
+                             std::int32_t nonScrolling) override;
   std::int32_t CloseDummyFile(std::int32_t dummyFile) override;
 
  private:

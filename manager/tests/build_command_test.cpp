@@ -102,6 +102,17 @@ TEST_F(BuildCommand, RelativeProjectPathStillFindsTheMarkerBaggageFile) {
   EXPECT_THAT(Read(titleDir_ + "/Guide.LOG"), ::testing::Not(::testing::HasSubstr("2008")));
 }
 
+// The compiler logged a missing baggage file and --build still exited 0 without a word.
+TEST_F(BuildCommand, ExitsWithAFailureAndPrintsTheErrorsWhenTheLogListsErrors) {
+  SeedGuide();
+  fs::remove(titleDir_ + "/clip.avi");
+  EXPECT_EQ(Run({"--build", titleDir_ + "/Guide.QTP"}), 1);
+  const std::string errors = Read(root_ + "/err.txt");
+  EXPECT_THAT(errors, ::testing::HasSubstr("error 2008: missing baggage file"));
+  EXPECT_THAT(errors, ::testing::HasSubstr(titleDir_ + "/Guide.LOG"));
+  EXPECT_TRUE(fs::exists(titleDir_ + "/Guide.M14")) << "the title is written for the author to see";
+}
+
 TEST_F(BuildCommand, ExitsWithAFailureWhenNoTitleIsWritten) {
   SeedGuide();
   // A compiler that writes nothing, beside the real utility library.

@@ -46,18 +46,21 @@ struct OutputCall {
 
 class RecordingOutput : public titlebuild::TopicOutput {
  public:
-  void EmitRtfFile(const std::string& topicText, const titlebuild::TopicStrings& strings,
-                   const std::string& rtfPath, std::int32_t nsrPosition) override {
+  std::int32_t EmitRtfFile(const std::string& topicText, const titlebuild::TopicStrings& strings,
+                           const std::string& rtfPath, std::int32_t nsrPosition) override {
     calls.push_back({"emit", strings, rtfPath, topicText, nsrPosition});
+    return 0;
   }
   std::int32_t OpenDummyFile(const std::string& path) override {
     calls.push_back({"open", {}, path, {}, 0});
     return openResult;
   }
-  void AddDummyTopic(std::int32_t, const titlebuild::TopicStrings& strings,
-                     const std::string& embeddedWindowText, std::int32_t nonScrolling) override {
+  std::int32_t AddDummyTopic(std::int32_t, const titlebuild::TopicStrings& strings,
+                             const std::string& embeddedWindowText,
+                             std::int32_t nonScrolling) override {
     if (failAtDummy > 0 && --failAtDummy == 0) throw std::runtime_error("the disk is full");
     calls.push_back({"dummy", strings, {}, embeddedWindowText, nonScrolling});
+    return strings.contextString == refusedDummy ? -4 : 0;
   }
   std::int32_t CloseDummyFile(std::int32_t) override {
     calls.push_back({"close", {}, {}, {}, 0});
@@ -84,6 +87,7 @@ class RecordingOutput : public titlebuild::TopicOutput {
   std::vector<OutputCall> calls;
   std::int32_t openResult = 1;
   int failAtDummy = 0;  // throw at this AddDummyTopic call (1 = the first)
+  std::string refusedDummy;  // the dummy topic with this context string fails (-4)
 };
 
 class BuildTest : public ::testing::Test {

@@ -10,7 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <set>
 
 #include "build_fixture.h"
 #include "platform/desktop/progress.h"
@@ -31,6 +33,39 @@ base="${1%.*}"
 printf 'compiled %s\n' "$1" > "$base.M14"
 printf 'log of %s\n' "$1" > "$base.LOG"
 )";
+
+// The real library, with faults on purpose: a topic whose file it refuses to write, or the library
+// lost (a routine that cannot be bound) at a given emit.
+class FaultyLibraryOutput : public titlebuild::TopicOutput {
+ public:
+  explicit FaultyLibraryOutput(bramblet::Binding& library) : library_(library) {}
+  std::int32_t EmitRtfFile(const std::string& topicText, const titlebuild::TopicStrings& strings,
+                           const std::string& rtfPath, std::int32_t nsrPosition) override {
+    if (++emits_ == loseLibraryAtEmit) {
+      throw bramblet::BindingError("the routine TopicEmitRtfFile of Bramblet cannot be bound");
+    }
+    if (std::filesystem::path(rtfPath).filename() == refusedFile) return -4;
+    return library_.EmitRtfFile(topicText, strings, rtfPath, nsrPosition);
+  }
+  std::int32_t OpenDummyFile(const std::string& path) override {
+    return library_.OpenDummyFile(path);
+  }
+  std::int32_t AddDummyTopic(std::int32_t dummyFile, const titlebuild::TopicStrings& strings,
+                             const std::string& embeddedWindowText,
+                             std::int32_t nonScrolling) override {
+    return library_.AddDummyTopic(dummyFile, strings, embeddedWindowText, nonScrolling);
+  }
+  std::int32_t CloseDummyFile(std::int32_t dummyFile) override {
+    return library_.CloseDummyFile(dummyFile);
+  }
+
+  std::string refusedFile;
+  int loseLibraryAtEmit = 0;
+
+ private:
+  titlebuild::LibraryTopicOutput library_;
+  int emits_ = 0;
+};
 
 class ProgressRecorder : public desktop::ProgressObserver {
  public:
@@ -360,6 +395,134 @@ TEST_F(TitleBuild, TheRealCompilerBuildsTheTitle) {
   EXPECT_EQ(FilesLeft(), (std::vector<std::string>{"Guide.LDB", "Guide.LOG", "Guide.M14",
                                                    "Guide.QTP", "clip.avi", "logo.bmp"}));
   EXPECT_THAT(MessageTexts(), IsEmpty());
+}
+
+// The library's emit results went unexamined: a topic it did not write was still listed, and the
+// build reported success for a title without it.
+TEST_F(TitleBuild, TopicTheLibraryDidNotWriteIsReportedAsAnError) {
+  const ProgramDirectory programs(SUITE_PROGRAM_DIR);
+  SeedFile("every_kind_of_row.seed");
+  std::ofstream(InTitleDir("clip.avi")) << "RIFF movie bytes";
+  std::ofstream(InTitleDir("logo.bmp")) << "BM picture bytes";
+  FaultyLibraryOutput output(library_);
+  output.refusedFile = "Loose.RTF";
+  const titlebuild::BuildOutcome outcome = Build(output, /*compile=*/true, false, /*keepMvp=*/true);
+  EXPECT_TRUE(outcome.titleWritten) << "the rest of the title is still written";
+  EXPECT_THAT(outcome.topicsNotWritten, ElementsAre("Loose"));
+  EXPECT_TRUE(outcome.HasErrors());
+  EXPECT_THAT(MvpLines(), Not(Contains("Loose.RTF"))) << "the compiler is not sent after it";
+  ASSERT_EQ(messages_.shown().size(), 1u);
+  EXPECT_THAT(messages_.shown()[0].text, ::testing::HasSubstr("Loose"));
+}
+
+// The compiler logged errors (here: baggage files that are missing) and the build still said the
+// title was fine.
+TEST_F(TitleBuild, ErrorsInTheCompilersLogAreReportedAndShown) {
+  const ProgramDirectory programs(SUITE_PROGRAM_DIR);
+  SeedFile("every_kind_of_row.seed");  // without clip.avi and logo.bmp
+  const titlebuild::BuildOutcome outcome = BuildWithLibrary(/*compile=*/true);
+  EXPECT_TRUE(outcome.titleWritten) << "a title with errors is still written";
+  EXPECT_EQ(outcome.compilerExitStatus, 1);
+  EXPECT_EQ(outcome.logFile, InTitleDir("Guide.LOG"));
+  ASSERT_EQ(outcome.logErrors.size(), 2u) << ReadFile(InTitleDir("Guide.LOG"));
+  for (const std::string& line : outcome.logErrors) {
+    EXPECT_THAT(line, ::testing::HasSubstr("error 2008: missing baggage file"));
+  }
+  EXPECT_TRUE(outcome.HasErrors());
+  ASSERT_EQ(messages_.shown().size(), 1u);
+  const desktop::Message& shown = messages_.shown()[0];
+  EXPECT_THAT(shown.text, ::testing::StartsWith("The title Guide was built with 2 errors"));
+  EXPECT_THAT(shown.text, ::testing::HasSubstr("missing baggage file " + InTitleDir("clip.avi")));
+  EXPECT_THAT(shown.text, ::testing::HasSubstr(InTitleDir("Guide.LOG")));
+}
+
+// A topic named __Pages (in any case) was overwritten by the dummy topics file and listed twice;
+// the build's other own names are kept from topics the same way.
+TEST_F(TitleBuild, TopicNamedLikeTheBuildsOwnFilesGetsAFileOfItsOwn) {
+  const ProgramDirectory programs(SUITE_PROGRAM_DIR);
+  Seed(R"(
+wizard Document
+topic First first
+topic __pages pages text="Pages topic."
+topic __TOC__ toc text="Contents topic."
+topic document doc text="Document topic."
+topic Document.$$$ marker text="Marker topic."
+topic __pages_1 taken text="Taken name."
+)");
+  const titlebuild::BuildOutcome outcome = BuildWithLibrary(/*compile=*/true, false, true);
+  EXPECT_EQ(outcome.compilerExitStatus, 0) << ReadFile(InTitleDir("Guide.LOG"));
+  EXPECT_FALSE(outcome.HasErrors());
+  const std::vector<std::string> lines = MvpLines();
+  const auto files = std::find(lines.begin(), lines.end(), "[FILES]");
+  const auto end = std::find(files, lines.end(), "");
+  std::vector<std::string> listed(files + 1, end);
+  ASSERT_EQ(listed.size(), 7u) << "six topics (the seed's placeholder is never written) and the dummy topics";
+  EXPECT_EQ(listed.back(), "__Pages.RTF");
+  std::set<std::string> folded;
+  for (std::string name : listed) {
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(folded.insert(name).second) << name << " is listed twice";
+  }
+  for (const char* reserved : {"__TOC__.RTF", "DOCUMENT.RTF", "DOCUMENT.$$$.RTF"}) {
+    EXPECT_EQ(folded.count(reserved), 0u) << reserved;
+  }
+  EXPECT_THAT(listed, Contains("__pages_1.RTF")) << "a topic's own name is not taken from it";
+  EXPECT_EQ(FilesLeft(), (std::vector<std::string>{"Guide.LDB", "Guide.LOG", "Guide.M14",
+                                                   "Guide.MVP", "Guide.QTP"}));
+}
+
+// A stem relative to the current directory, with a directory in it, gave a relative marker path
+// in the baggage list, which the compiler resolved against the MVP file's directory and missed.
+TEST_F(TitleBuild, RelativeStemStillNamesTheMarkerByItsFullPath) {
+  Seed("wizard Document\n");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(titleDir_).parent_path());
+  titlebuild::BuildOptions options;
+  options.stem = std::filesystem::path(titleDir_).filename().string() + "/Guide";
+  options.compile = false;
+  build_test::RecordingOutput output;
+  titlebuild::BuildTitle(Open(), output, options);
+  std::filesystem::current_path(before);
+  const std::vector<std::string> lines = MvpLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), InTitleDir("Document.$$$"));
+}
+
+// A quotation mark in a group's name ended its quoted name early and the compiler dropped the
+// group; the build doubles it, as the compiler reads it.
+TEST_F(TitleBuild, QuoteInAGroupNameIsWrittenDoubled) {
+  Seed(R"(
+keyword-group 1 K "The ""Best"" Words"
+browse-group 3 "Say ""hi"""
+search-group 2 "A ""b"""
+template T "" master
+  pane Main master
+topic First first
+topic One one
+page p1 "P1" template=1
+  show 1 One
+  keyword 1 red
+)");
+  build_test::RecordingOutput output;
+  Build(output, /*compile=*/false);
+  const std::vector<std::string> lines = MvpLines();
+  EXPECT_THAT(lines, Contains("keyword=K, \"The \"\"Best\"\" Words\""));
+  EXPECT_THAT(lines, Contains("group=_3, \"Say \"\"hi\"\"\""));
+  EXPECT_THAT(lines, Contains("group=2, \"A \"\"b\"\"\""));
+}
+
+// A library lost in the middle of the topics left a half-written MVP file, the marker and the
+// topic files written so far.
+TEST_F(TitleBuild, LibraryLostMidBuildLeavesNoIntermediateFilesAndNoBuildTime) {
+  InstallFakeCompiler();
+  const ProgramDirectory programs(programsDir_);
+  SeedFile("every_kind_of_row.seed");
+  const std::string buildTime = LastBuildTime();
+  FaultyLibraryOutput output(library_);
+  output.loseLibraryAtEmit = 3;
+  EXPECT_THROW(Build(output, /*compile=*/true), bramblet::BindingError);
+  EXPECT_EQ(FilesLeft(), (std::vector<std::string>{"Guide.LDB", "Guide.QTP"}));
+  EXPECT_EQ(LastBuildTime(), buildTime);
 }
 
 }  // namespace

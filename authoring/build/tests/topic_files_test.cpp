@@ -81,7 +81,7 @@ class TopicFiles : public build_test::BuildTest {
 };
 
 TEST_F(TopicFiles, TopicsOutsideMasterPanesCarryTheirPlacement) {
-  titlebuild::BuildContext context{Open(), output_, "/titles"};
+  titlebuild::BuildContext context{Open(), output_, "/titles", {}};
   struct Case {
     const char* name;
     TopicStrings strings;
@@ -97,7 +97,7 @@ TEST_F(TopicFiles, TopicsOutsideMasterPanesCarryTheirPlacement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     output_.calls.clear();
-    ASSERT_TRUE(titlebuild::EmitTopicFile(context, TopicId(c.name)));
+    ASSERT_EQ(titlebuild::EmitTopicFile(context, TopicId(c.name)), titlebuild::EmitResult::Written);
     ASSERT_EQ(output_.calls.size(), 1u);
     const OutputCall& call = output_.calls[0];
     EXPECT_EQ(call.strings, c.strings);
@@ -105,15 +105,16 @@ TEST_F(TopicFiles, TopicsOutsideMasterPanesCarryTheirPlacement) {
     EXPECT_EQ(call.flag, c.nsr);
     EXPECT_EQ(call.path, std::string("/titles/") + c.name + ".RTF");
   }
-  EXPECT_FALSE(titlebuild::EmitTopicFile(context, 999));
+  EXPECT_EQ(titlebuild::EmitTopicFile(context, 999), titlebuild::EmitResult::Skipped);
   EXPECT_THAT(MessageTexts(), IsEmpty());
 }
 
 TEST_F(TopicFiles, TopicsInMasterPanesCarryTheirPagesStrings) {
-  titlebuild::BuildContext context{Open(), output_, "/titles"};
-  ASSERT_TRUE(titlebuild::EmitPageTopicFile(context, TopicId("Home")));
+  titlebuild::BuildContext context{Open(), output_, "/titles", {}};
+  ASSERT_EQ(titlebuild::EmitPageTopicFile(context, TopicId("Home")), titlebuild::EmitResult::Written);
   // Not searchable, on a page in no browse group that follows one in a browse group.
-  ASSERT_TRUE(titlebuild::EmitPageTopicFile(context, TopicId("Second")));
+  ASSERT_EQ(titlebuild::EmitPageTopicFile(context, TopicId("Second")),
+            titlebuild::EmitResult::Written);
   const auto emitted = output_.Calls("emit");
   ASSERT_EQ(emitted.size(), 2u);
   EXPECT_EQ(emitted[0].strings,
@@ -125,7 +126,7 @@ TEST_F(TopicFiles, TopicsInMasterPanesCarryTheirPagesStrings) {
 }
 
 TEST_F(TopicFiles, OnlyDummyTopicPanesMakeDummyTopics) {
-  titlebuild::BuildContext context{Open(), output_, "/titles"};
+  titlebuild::BuildContext context{Open(), output_, "/titles", {}};
   titlebuild::WriteDummyTopics(context, "/titles/__Pages.RTF");
 
   ASSERT_GE(output_.calls.size(), 2u);
@@ -156,9 +157,10 @@ TEST_F(TopicFiles, OnlyDummyTopicPanesMakeDummyTopics) {
 }
 
 TEST_F(TopicFiles, AFailureEndsTheDummyTopicsWithAMessageAndTheFileClosed) {
-  titlebuild::BuildContext context{Open(), output_, "/titles"};
+  titlebuild::BuildContext context{Open(), output_, "/titles", {}};
   output_.openResult = -4;
-  titlebuild::WriteDummyTopics(context, "/titles/__Pages.RTF");
+  EXPECT_THAT(titlebuild::WriteDummyTopics(context, "/titles/__Pages.RTF"),
+              ElementsAre(HasSubstr("Error Creating Dummy RTF File. - ")));
   EXPECT_TRUE(output_.Calls("close").empty()) << "a file that did not open is not closed";
 
   output_.openResult = 1;
@@ -175,6 +177,18 @@ TEST_F(TopicFiles, AFailureEndsTheDummyTopicsWithAMessageAndTheFileClosed) {
   EXPECT_THAT(errors[0].text, HasSubstr("Error Creating Dummy RTF File. - "));
   EXPECT_THAT(errors[0].text, HasSubstr("(error -4)"));
   EXPECT_EQ(errors[1].text, "Error Creating Dummy RTF File. - the disk is full");
+}
+
+// The library's result for each dummy topic went unexamined, so a title lacking one was built
+// as if whole.
+TEST_F(TopicFiles, DummyTopicTheLibraryRefusedIsReturnedAsMissing) {
+  titlebuild::BuildContext context{Open(), output_, "/titles", {}};
+  output_.refusedDummy = "movie";
+  EXPECT_THAT(titlebuild::WriteDummyTopics(context, "/titles/__Pages.RTF"),
+              ElementsAre("the dummy topic movie (error -4)"));
+  EXPECT_EQ(output_.Calls("dummy").size(), 4u) << "the other dummy topics are still written";
+  output_.refusedDummy.clear();
+  EXPECT_THAT(titlebuild::WriteDummyTopics(context, "/titles/__Pages.RTF"), IsEmpty());
 }
 
 }  // namespace

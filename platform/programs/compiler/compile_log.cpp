@@ -20,9 +20,21 @@ void CompileLog::Add(Severity severity, int number, const std::string& where,
   } else {
     ++warnings_;
     kind = "warning";
-    if (level_ < 2 || std::find(ignored_.begin(), ignored_.end(), number) != ignored_.end()) return;
+    if (level_ < 2 || std::find(ignored_.begin(), ignored_.end(), number) != ignored_.end()) {
+      ++hidden_;
+      return;
+    }
   }
   problems_.push_back(where + ": " + kind + " " + std::to_string(number) + ": " + message);
+}
+
+std::string CompileLog::CountsLine() const {
+  std::string line = "Errors: " + std::to_string(errors_ + fatals_) +
+                     ", warnings: " + std::to_string(warnings_);
+  if (hidden_ > 0) {
+    line += " (" + std::to_string(hidden_) + " not listed: [WARNIGNORE] or WARNING level)";
+  }
+  return line;
 }
 
 std::string CompileLog::Render(const std::string& header) const {

@@ -1,5 +1,6 @@
 // The compiler's log: every problem with where it was found, then what was compiled. Warnings
-// named in [WARNIGNORE], and all warnings below WARNING=2, are counted but not listed.
+// named in [WARNIGNORE], and all warnings below WARNING=2, are counted but not listed; the
+// summary says how many were left out.
 #pragma once
 
 #include <string>
@@ -18,6 +19,9 @@ class CompileLog {
   int errors() const { return errors_; }
   int warnings() const { return warnings_; }
   int fatals() const { return fatals_; }
+  int hiddenWarnings() const { return hidden_; }
+  // "Errors: N, warnings: M" (fatal errors count as errors), and how many warnings are hidden.
+  std::string CountsLine() const;
   // The listed problems, one line each: "where: error 2004: message".
   const std::vector<std::string>& problems() const { return problems_; }
   std::string Render(const std::string& header) const;
@@ -28,6 +32,7 @@ class CompileLog {
   int errors_ = 0;
   int warnings_ = 0;
   int fatals_ = 0;
+  int hidden_ = 0;
   std::vector<std::string> problems_;
   std::vector<std::string> summary_;
 };

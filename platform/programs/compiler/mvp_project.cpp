@@ -66,21 +66,38 @@ std::optional<KeyValue> SplitKeyValue(std::string_view line) {
   return KeyValue{Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
 }
 
-// `ID, "Name"`: the id before the first comma, the name between the next two quotes.
+// `ID, "Name"`: the id before the first comma, the name between the quotes after it, where a
+// doubled quote stands for one quotation mark in the name (the title build writes them so).
 struct IdAndName {
   std::string id;
   std::string name;
 };
 
+std::optional<std::string> QuotedName(std::string_view text) {
+  if (text.size() < 2 || text.front() != '"') return std::nullopt;
+  std::string name;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] != '"') {
+      name += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '"') {
+      name += '"';
+      ++i;
+    } else {
+      if (!Trim(text.substr(i + 1)).empty()) return std::nullopt;
+      return name;
+    }
+  }
+  return std::nullopt;  // no closing quote
+}
+
 std::optional<IdAndName> SplitIdAndName(std::string_view value) {
   const std::size_t comma = value.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
   const std::string_view id = Trim(value.substr(0, comma));
-  const std::string_view rest = Trim(value.substr(comma + 1));
-  if (id.empty() || rest.size() < 2 || rest.front() != '"') return std::nullopt;
-  const std::size_t close = rest.find('"', 1);
-  if (close == std::string_view::npos || !Trim(rest.substr(close + 1)).empty()) return std::nullopt;
-  return IdAndName{std::string(id), std::string(rest.substr(1, close - 1))};
+  if (id.empty()) return std::nullopt;
+  std::optional<std::string> name = QuotedName(Trim(value.substr(comma + 1)));
+  if (!name) return std::nullopt;
+  return IdAndName{std::string(id), std::move(*name)};
 }
 
 class Parser {

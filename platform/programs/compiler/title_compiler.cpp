@@ -84,8 +84,13 @@ class Compilation {
       std::error_code ignored;
       fs::remove(tempPath_, ignored);
     }
-    WriteLog();
-    result_.errors = log_.errors();
+    // A project that cannot be read is not this compiler's to log: the caller named the wrong
+    // file, and a log named after it would only litter the directory.
+    if (projectRead_) {
+      WriteLog();
+      result_.logWritten = true;
+    }
+    result_.errors = log_.errors() + log_.fatals();
     result_.warnings = log_.warnings();
     return result_;
   }
@@ -98,6 +103,7 @@ class Compilation {
                "cannot read the project file");
       return false;
     }
+    projectRead_ = true;
     project_ = ParseMvp(*text);
     log_.SetWarningFilter(project_.warningLevel, project_.ignoredWarnings);
     for (const MvpNote& note : project_.warnings) {
@@ -412,8 +418,7 @@ class Compilation {
       log_.Line("Character styles: " + std::to_string(styles_.styles().size()));
       log_.Line("RTF read: " + std::to_string(rtfBytes_) + " bytes");
     }
-    log_.Line("Errors: " + std::to_string(log_.errors() + log_.fatals()) +
-              ", warnings: " + std::to_string(log_.warnings()));
+    log_.Line(log_.CountsLine());
     log_.Line(std::string("Time taken: ") + time);
     log_.Line(result_.written ? "Title written: " + result_.titlePath.string()
                               : "No title written.");
@@ -433,6 +438,7 @@ class Compilation {
   fs::path tempPath_;
   std::string mvpName_;
   CompileResult result_;
+  bool projectRead_ = false;
   CompileLog log_;
   MvpProject project_;
   std::unique_ptr<titlefile::TitleWriter> writer_;

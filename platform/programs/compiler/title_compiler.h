@@ -19,13 +19,23 @@ struct CompileOptions {
   std::function<bool(std::string_view step)> faultPoint;
 };
 
+// The program's exit statuses (docs/title-compiler.md).
+inline constexpr int kExitClean = 0;          // title written, the log lists no errors
+inline constexpr int kExitWithErrors = 1;     // title written; what the log's errors name is missing
+inline constexpr int kExitNoTitle = 2;        // no title written (a fatal error)
+inline constexpr int kExitUsage = 3;          // wrong command line; no log written
+
 struct CompileResult {
   bool written = false;  // the title file is in place
+  bool logWritten = false;  // false only when the project file could not be read
   std::filesystem::path titlePath;
   std::filesystem::path logPath;
-  int errors = 0;
+  int errors = 0;  // fatal ones included
   int warnings = 0;
-  int exitStatus() const { return written ? 0 : 1; }
+  int exitStatus() const {
+    if (!written) return kExitNoTitle;
+    return errors > 0 ? kExitWithErrors : kExitClean;
+  }
 };
 
 CompileResult CompileTitle(const std::filesystem::path& mvpPath,

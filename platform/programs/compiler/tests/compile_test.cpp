@@ -5,11 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include <sys/wait.h>
 
 #include "platform/mediaview/format/address.h"
 #include "platform/mediaview/format/context_hash.h"
 #include "platform/mediaview/format/title_reader.h"
 #include "problem_numbers.h"
+#include "tests/support/scratch_directory.h"
 #include "title_compiler.h"
 
 namespace compiler {
@@ -28,13 +32,9 @@ std::string ReadText(const fs::path& path) {
 
 class CompileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("compiler_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  // Unique per test run, so that concurrent builds of the suite do not share it.
+  test_support::ScratchDirectory scratch_{"compiler"};
+  fs::path dir_ = fs::path(scratch_.File("")).parent_path();
 
   fs::path CopyFixture(const std::string& name) {
     fs::copy(fs::path(SUITE_TEST_DATA_DIR) / name, dir_, fs::copy_options::recursive);
@@ -53,7 +53,6 @@ class CompileTest : public ::testing::Test {
     return topic.value_or(0);
   }
 
-  fs::path dir_;
 };
 
 TEST_F(CompileTest, GoldenProjectGivesEveryTable) {
@@ -227,9 +226,8 @@ TEST_F(CompileTest, FailedCompileWritesNoTitleAndKeepsTheOldOne) {
     EXPECT_NE(entry.path().extension(), ".tmp") << "temporary file left: " << entry.path();
   }
 
-  const CompileResult missing = CompileTitle(dir_ / "Nothing.MVP");
-  EXPECT_FALSE(missing.written);
-  EXPECT_NE(ReadText(dir_ / "Nothing.LOG").find("fatal error 1001"), std::string::npos);
+  // The count takes in the fatal error besides the missing file.
+  EXPECT_EQ(result.errors, 2) << log;
 }
 
 // Each write step of the title (every SQLite statement, blob write, the commit, the close) and
@@ -357,18 +355,95 @@ TEST_F(CompileTest, DamagedInputNeverCrashesTheCompiler) {
   }
 }
 
-TEST_F(CompileTest, ProgramExitStatusTellsWhetherATitleWasWritten) {
+// Runs the staged compiler in dir_ with the arguments; the exit status, standard output in *out.
+int RunCompiler(const fs::path& dir, const std::string& arguments, std::string* out) {
+  const fs::path outFile = dir / "stdout.txt";
+  const std::string line = "cd \"" + dir.string() + "\" && \"" SUITE_PROGRAM_DIR "/MVCC14N.EXE\" " +
+                           arguments + " >\"" + outFile.string() + "\" 2>/dev/null";
+  const int status = std::system(line.c_str());
+  *out = ReadText(outFile);
+  fs::remove(outFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> FilesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A title written with errors in its log used to exit 0 like a clean one, so scripts and the
+// title build took a title missing topics for a good one.
+TEST_F(CompileTest, ExitStatusSaysWhetherTheLogHoldsErrors) {
   CopyFixture("golden");
-  const std::string program = std::string(SUITE_PROGRAM_DIR) + "/MVCC14N.EXE";
-  ASSERT_TRUE(fs::exists(program));
-  const std::string quiet = " >/dev/null 2>&1";
-  EXPECT_EQ(std::system(
-                ("\"" + program + "\" \"" + (dir_ / "Guide.MVP").string() + "\"" + quiet).c_str()),
-            0);
+  CopyFixture("faults");
+  std::ofstream(dir_ / "Empty.MVP") << "[OPTIONS]\r\nTitle=Empty\r\n";
+  struct Case {
+    const char* project;
+    int status;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {"Guide.MVP", 0, "Guide.MVP: 0 errors, "},
+      {"Faults.MVP", 1, "Faults.MVP: 9 errors, "},
+      {"Empty.MVP", 2, "Empty.MVP: 1 errors, 0 warnings; no title written"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(RunCompiler(dir_, c.project, &out), c.status) << c.project << ": " << out;
+    EXPECT_NE(out.find(c.summary), std::string::npos) << out;
+  }
   EXPECT_TRUE(fs::exists(dir_ / "Guide.M14"));
-  EXPECT_NE(
-      std::system(("\"" + program + "\" \"" + (dir_ / "None.MVP").string() + "\"" + quiet).c_str()),
-      0);
+  EXPECT_TRUE(fs::exists(dir_ / "Faults.M14"));
+}
+
+// A usage error or a project that cannot be read used to leave a .LOG named after the argument
+// in the current directory.
+TEST_F(CompileTest, UsageErrorOrMissingProjectWritesNoLog) {
+  struct Case {
+    const char* arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {"missing.MVP", 2}, {"--help", 0}, {"", 3}, {"a.MVP b.MVP", 3}, {"-x", 3},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(RunCompiler(dir_, c.arguments, &out), c.status) << c.arguments;
+    EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{}) << c.arguments;
+  }
+  std::string usage;
+  RunCompiler(dir_, "--help", &usage);
+  EXPECT_NE(usage.find("usage: MVCC14N.EXE"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("exit status"), std::string::npos) << usage;
+  const CompileResult missing = CompileTitle(dir_ / "Nothing.MVP");
+  EXPECT_FALSE(missing.written);
+  EXPECT_FALSE(missing.logWritten);
+  EXPECT_EQ(missing.exitStatus(), 2);
+}
+
+// Warnings silenced by [WARNIGNORE] were counted in the log's total but not listed, so the log
+// said "warnings: 2" and showed none.
+TEST_F(CompileTest, LogSaysHowManyWarningsItHides) {
+  const auto topic = [](const std::string& context) {
+    return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard #{\\footnote # " + context + "}Text\\par}";
+  };
+  std::ofstream(dir_ / "One.RTF") << topic("one");
+  std::ofstream(dir_ / "Two.RTF") << topic("two");
+  std::ofstream(dir_ / "Quiet.MVP") << "[WARNIGNORE]\r\n4686\r\n[OPTIONS]\r\nTitle=Quiet\r\n"
+                                       "FOO=1\r\n[FILES]\r\nOne.RTF\r\nTwo.RTF\r\n";
+  const CompileResult result = CompileTitle(dir_ / "Quiet.MVP");
+  ASSERT_TRUE(result.written);
+  const std::string log = ReadText(result.logPath);
+  EXPECT_EQ(result.warnings, 3) << log;
+  EXPECT_NE(log.find("warning 4001"), std::string::npos) << log;
+  EXPECT_EQ(log.find("warning 4686"), std::string::npos) << log;
+  EXPECT_NE(log.find("Errors: 0, warnings: 3 (2 not listed: [WARNIGNORE] or WARNING level)"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

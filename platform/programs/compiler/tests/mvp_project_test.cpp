@@ -86,5 +86,21 @@ TEST(ParseMvp, AcceptsLineEndsCaseAndSpacingVariants) {
   EXPECT_EQ(project.files[0].path, "sub/a.rtf");
 }
 
+// A quotation mark inside a name is written doubled; read back singly, the group and the keyword
+// index keep their whole names instead of being dropped as malformed.
+TEST(ParseMvp, DoubledQuoteInANameStandsForOneQuote) {
+  const MvpProject project = ParseMvp(
+      "[KEYINDEX]\nkeyword=K, \"The \"\"Best\"\" Words\"\n"
+      "[GROUPS]\ngroup=_1, \"Say \"\"hi\"\"\"\ngroup=2, \"\"\"\"\"\"\n");
+  EXPECT_TRUE(project.warnings.empty()) << project.warnings.front().message;
+  ASSERT_EQ(project.keyIndexes.size(), 1u);
+  EXPECT_EQ(project.keyIndexes[0].name, "The \"Best\" Words");
+  ASSERT_EQ(project.groups.size(), 2u);
+  EXPECT_EQ(project.groups[0].name, "Say \"hi\"");
+  EXPECT_EQ(project.groups[1].name, "\"\"");
+  // A lone quote inside still ends the name, and what follows it makes the line malformed.
+  EXPECT_EQ(ParseMvp("[GROUPS]\ngroup=2, \"a\"b\"\n").warnings.size(), 1u);
+}
+
 }  // namespace
 }  // namespace compiler
