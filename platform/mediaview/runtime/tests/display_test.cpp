@@ -76,7 +76,7 @@ TEST_F(DisplayTest, NamesDataTitleAndDuplicates) {
 
 TEST_F(DisplayTest, NonScrollingRegionSizeAndPaleBackground) {
   ASSERT_TRUE(fMVSetAddress(object_, Context("home"), 0, 0));
-  MVSetBkColor(object_, 0xC4FFFF);
+  MVSetBkColor(object_, kMVNonScrollingBackColor);
   ASSERT_TRUE(fMVRealize(object_, nullptr));
   const MVPoint size = ptMVGetSize(object_);
   EXPECT_GT(size.y, 14);  // one 14 pt bold line
@@ -100,17 +100,17 @@ TEST_F(DisplayTest, ScrollingIsLineBasedAndPlacesSurviveRelayout) {
 
   MVPoint amount;
   std::int32_t top = -1, bottom = -1;
-  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, 1, 0), 1);
+  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, kMVScrollLineDown, 0), 1);
   EXPECT_LT(amount.y, 0);
   EXPECT_EQ(top, 0);
   EXPECT_EQ(bottom, -amount.y);
   EXPECT_EQ(yMVGetYScrollPos(object_), 1);
-  const std::int32_t page = yMVScrollY(object_, &amount, &top, &bottom, 3, 0);
+  const std::int32_t page = yMVScrollY(object_, &amount, &top, &bottom, kMVScrollPageDown, 0);
   EXPECT_GT(page, 5);
-  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, 2, 0), 1);
-  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, 7, 0), scroll.y);
-  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, 6, 0), 0);
-  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, 4, 40), 40);
+  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, kMVScrollPageUp, 0), 1);
+  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, kMVScrollBottom, 0), scroll.y);
+  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, kMVScrollTop, 0), 0);
+  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, kMVScrollThumbPosition, 40), 40);
 
   // Magnify the way a player does: remember the place, change, lay the same place out again.
   const MVAddress place = MVGetAddress(object_);
