@@ -34,7 +34,7 @@ class ScratchDirectory {
 
   const std::filesystem::path& path() const { return path_; }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
-  std::string operator/(const std::string& name) const { return File(name); }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
  private:
   std::filesystem::path previousDirectory_;

@@ -5,7 +5,8 @@
 #include <QFile>
 #include <QFont>
 #include <QProcess>
-#include <QTemporaryDir>
+
+#include "tests/support/scratch_directory.h"
 
 namespace mvtest {
 
@@ -24,8 +25,8 @@ void EnsureApplication() {
 }
 
 std::string ScratchDirectory() {
-  static QTemporaryDir directory;
-  return directory.path().toStdString();
+  static const test_support::ScratchDirectory directory("mediaview_test");
+  return directory.path().string();
 }
 
 namespace {
