@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "platform/desktop/messages.h"
 #include "platform/desktop/progress.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -19,17 +21,15 @@ using ::testing::HasSubstr;
 class Seed : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "seed_test_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) FAIL() << "cannot make a scratch directory";
-    directory_ = pattern;
+    scratch_.emplace("seed_test");
+    directory_ = scratch_->path().string();
     fs::copy_file(SUITE_RESOURCES_DIR "BLANK.$$$", directory_ + "/T.QTP");
     ASSERT_EQ(store::OpenProject(project_, directory_ + "/T"), store::OpenProjectResult::Opened);
     desktop::CloseProgress();
   }
   void TearDown() override {
     project_ = store::Project();
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
+    scratch_.reset();
   }
 
   std::int32_t Count(const char* table) {
@@ -41,6 +41,7 @@ class Seed : public ::testing::Test {
   }
 
   desktop::ScriptedMessages messages_;
+  std::optional<test_support::ScratchDirectory> scratch_;
   std::string directory_;
   store::Project project_;
 };
