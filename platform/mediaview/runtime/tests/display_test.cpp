@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include "fixture_display.h"
 #include "fixture_title.h"
 #include "mediaview.h"
+#include "tests/support/golden_files.h"
 
 namespace {
 
@@ -174,7 +176,8 @@ TEST_F(DisplayTest, EmbeddedWindowsAreBoxesAndImageWindowsShowTheirBaggagePictur
 
 // The reference images were rendered by mvrender and checked by eye; a layout change that moves
 // text shows up here. Fonts are DejaVu alone (tests/data/fonts.conf), so the pictures are
-// reproducible whatever else the machine has installed.
+// reproducible whatever else the machine has installed. scripts/update-golden.sh renders them
+// afresh after an intended change, for review.
 TEST_F(DisplayTest, RenderedTopicsMatchTheirReferenceImages) {
   const std::string title = mvtest::FixtureTitlePath();
   for (const char* topic : {"home", "details", "office"}) {
@@ -186,7 +189,13 @@ TEST_F(DisplayTest, RenderedTopicsMatchTheirReferenceImages) {
     ASSERT_TRUE(render.waitForFinished(60000));
     ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
     const QImage actual(output);
-    const QImage expected(QString(RUNTIME_TEST_DATA "/reference/") + topic + ".png");
+    const QString reference = QString(RUNTIME_TEST_DATA "/reference/") + topic + ".png";
+    if (test_support::UpdatingGoldenFiles()) {
+      QFile::remove(reference);
+      ASSERT_TRUE(QFile::copy(output, reference)) << topic;
+      continue;
+    }
+    const QImage expected(reference);
     ASSERT_FALSE(expected.isNull()) << topic;
     ASSERT_EQ(actual.size(), expected.size()) << topic;
     int differing = 0;
