@@ -9,11 +9,11 @@
 #include "authoring/store/lookups.h"
 #include "authoring/store/pages_panes_templates.h"
 #include "authoring/store/topics.h"
+#include "compile_report.h"
 #include "platform/base/ascii_case.h"
 #include "platform/desktop/files.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/process.h"
-#include "compile_report.h"
 #include "text_file.h"
 #include "topic_file_names.h"
 #include "topic_files.h"
@@ -85,7 +85,7 @@ std::optional<std::string> MarkerFile(OpenProjectState& project, const TitlePath
       (info.Eof() ? std::string() : jet::AsText(info.Get("Wizard Name"))) + kMarkerExtension;
   if (!IsPlainFileName(name)) {
     ShowMessage(project, "The wizard name of this title cannot name its marker file " + name +
-                "; the title is built without it.");
+                             "; the title is built without it.");
     return std::nullopt;
   }
   return paths.InTitleDir(name);
@@ -140,7 +140,8 @@ void NameTopicFiles(BuildContext& context, const std::optional<std::string>& mar
   if (marker) {
     const std::string markerName = desktop::FileNamePart(*marker);
     reserved.push_back(markerName);
-    reserved.push_back(markerName.substr(0, markerName.size() - std::string(kMarkerExtension).size()));
+    reserved.push_back(
+        markerName.substr(0, markerName.size() - std::string(kMarkerExtension).size()));
   }
   context.topicFiles = AssignTopicFileNames(topics, reserved);
 }
@@ -263,7 +264,8 @@ void RecordBuildTime(OpenProjectState& project) {
 // Where the compiler wrote its outputs under the short name of the MVP file, they take the
 // title's long names, replacing older files of those names.
 void GiveOutputsTheLongName(const TitlePaths& paths, const std::string& shortMvp) {
-  if (base::EqualsIgnoringCase(desktop::FileNamePart(paths.mvp), desktop::FileNamePart(shortMvp))) return;
+  if (base::EqualsIgnoringCase(desktop::FileNamePart(paths.mvp), desktop::FileNamePart(shortMvp)))
+    return;
   if (shortMvp.size() < 4) return;
   const std::string base = shortMvp.substr(0, shortMvp.size() - 4);
   if (!IsFile(base + ".M14")) return;
@@ -329,8 +331,8 @@ void Compile(const BuildContext& context, const TitlePaths& paths, const BuildOp
   GiveOutputsTheLongName(paths, shortMvp);
   DeleteIntermediateFiles(context, paths, {options.keepRtfFiles, options.keepMvpFile}, marker);
   // Exit status 1: a title written with errors in its log.
-  outcome.titleWritten = run.started && (run.exitStatus == 0 || run.exitStatus == 1) &&
-                         IsFile(outcome.titleFile);
+  outcome.titleWritten =
+      run.started && (run.exitStatus == 0 || run.exitStatus == 1) && IsFile(outcome.titleFile);
   if (run.started && shortMvp.size() >= 4) ReadCompilerLog(paths, shortMvp, outcome);
 }
 
@@ -375,8 +377,8 @@ BuildOutcome BuildTitle(OpenProjectState& project, TopicOutput& output,
   if (options.compile) Compile(context, paths, options, marker, outcome);
   // A compiler that could not be started has been reported already.
   if (outcome.HasErrors() && (outcome.compilerRan || !options.compile)) {
-    project.feedback->Ask({BuildErrorsMessage(paths.titleName, outcome), "",
-                            desktop::Buttons::Ok, desktop::Icon::Warning});
+    project.feedback->Ask({BuildErrorsMessage(paths.titleName, outcome), "", desktop::Buttons::Ok,
+                           desktop::Icon::Warning});
   }
   return outcome;
 }

@@ -49,8 +49,8 @@ void RewriteWizardInfo(OpenProjectState& project, const InitialiseInputs& inputs
   info.Set("Home Page Name", std::string(kHomePageFile));
   info.Set("Has TOC", jet::Bool(hasTableOfContents));
   WriteTitleSettings(info, inputs.Settings);
-  info.Set("Import As Pages",
-           jet::Bool(base::EqualsIgnoringCase(wizardName, "Document") || base::EqualsIgnoringCase(wizardName, "FreeForm")));
+  info.Set("Import As Pages", jet::Bool(base::EqualsIgnoringCase(wizardName, "Document") ||
+                                        base::EqualsIgnoringCase(wizardName, "FreeForm")));
   info.Update();
 }
 
@@ -226,8 +226,7 @@ bool Exists(const std::string& path) {
 
 std::optional<std::string> InitialiseProject(Project& project, bramblet::Binding& library,
                                              const InitialiseInputs& inputs,
-                                             const std::string& wizardName,
-                                             bool hasTableOfContents,
+                                             const std::string& wizardName, bool hasTableOfContents,
                                              desktop::Feedback& feedback) {
   // A new title's files that this run makes go again when it fails: an empty project file
   // without its Wizard Info record would be refused by every later start.

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "manager/seed/seed_description.h"
 #include "platform/desktop/feedback.h"
 #include "platform/desktop/process.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -31,16 +33,12 @@ page homepage "Guide Home" template=1 home
 class BuildCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "scrivane_build_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) FAIL() << "cannot make a scratch directory";
-    root_ = pattern;
+    scratch_.emplace("scrivane_build");
+    root_ = scratch_->path().string();
     titleDir_ = root_ + "/My Titles";
     fs::create_directory(titleDir_);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  void TearDown() override { scratch_.reset(); }
 
   void SeedGuide() {
     std::string description = kProject;
@@ -81,6 +79,7 @@ class BuildCommand : public ::testing::Test {
     return names;
   }
 
+  std::optional<test_support::ScratchDirectory> scratch_;
   std::string root_;
   std::string titleDir_;
 };

@@ -12,7 +12,7 @@ namespace player {
 int CopySelectionFormats(LPMV object) {
   if (object == nullptr || !fMVIsSelected(object)) return 0;
   MVError error;
-  const std::optional<MVCopyBlock> block = hMVCopyAdvanced(object, 1, 0, &error);
+  const std::optional<MVCopyBlock> block = hMVCopyAdvanced(object, kMVCopySelection, 0, &error);
   if (!block || block->items.empty()) return 0;
   auto data = std::make_unique<QMimeData>();
   for (const MVClipboardItem& item : block->items) {

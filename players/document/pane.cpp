@@ -16,7 +16,6 @@ namespace player {
 
 namespace {
 
-constexpr std::uint32_t kPaleYellow = 0xC4FFFF;  // red 255, green 255, blue 196
 constexpr int kWheelLines = 3;
 
 }  // namespace
@@ -50,7 +49,7 @@ class PaneClient : public QWidget {
   void wheelEvent(QWheelEvent* event) override {
     const int steps = event->angleDelta().y() / 120;
     for (int i = 0; i < std::abs(steps) * kWheelLines; ++i) {
-      ScrollPaneVertically(pane_, steps > 0 ? 0 : 1, 0);
+      ScrollPaneVertically(pane_, steps > 0 ? kMVScrollLineUp : kMVScrollLineDown, 0);
     }
     event->accept();
   }
@@ -83,9 +82,9 @@ MV14PaneClass::MV14PaneClass(PlayerState& state, QWidget* parent, bool popup)
     connect(widget, &QScrollBar::sliderReleased, this, [this, bar] {
       const int thumb = scrollBarWidget(bar)->sliderPosition();
       if (bar == ScrollBar::Vertical) {
-        ScrollPaneVertically(this, 4, thumb);
+        ScrollPaneVertically(this, kMVScrollThumbPosition, thumb);
       } else {
-        ScrollPaneHorizontally(this, 4, thumb);
+        ScrollPaneHorizontally(this, kMVScrollThumbPosition, thumb);
       }
     });
   }
@@ -198,25 +197,25 @@ void MV14PaneClass::OnScrollAction(ScrollBar bar, int action) {
   int code = -1;
   switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
-      code = 0;
+      code = kMVScrollLineUp;
       break;
     case QAbstractSlider::SliderSingleStepAdd:
-      code = 1;
+      code = kMVScrollLineDown;
       break;
     case QAbstractSlider::SliderPageStepSub:
-      code = 2;
+      code = kMVScrollPageUp;
       break;
     case QAbstractSlider::SliderPageStepAdd:
-      code = 3;
+      code = kMVScrollPageDown;
       break;
     case QAbstractSlider::SliderMove:
-      code = 5;
+      code = kMVScrollThumbTrack;
       break;
     case QAbstractSlider::SliderToMinimum:
-      code = 6;
+      code = kMVScrollTop;
       break;
     case QAbstractSlider::SliderToMaximum:
-      code = 7;
+      code = kMVScrollBottom;
       break;
     default:
       return;
@@ -269,7 +268,7 @@ void SetPaneBackground(MV14PaneClass* pane) {
   QPalette palette = pane->client()->palette();
   palette.setColor(QPalette::Window, scrolling ? QColor(Qt::white) : QColor(255, 255, 196));
   pane->client()->setPalette(palette);
-  if (!scrolling && pane->object() != nullptr) MVSetBkColor(pane->object(), kPaleYellow);
+  if (!scrolling && pane->object() != nullptr) MVSetBkColor(pane->object(), kMVNonScrollingBackColor);
 }
 
 void DestroyPane(MV14PaneClass* pane) {
@@ -349,7 +348,10 @@ void FixHorizontalRange(MV14PaneClass* pane, LPMV object) {
 
 namespace {
 
-bool ScrollsByCode(int code) { return (code >= 0 && code <= 3) || code == 6 || code == 7; }
+bool ScrollsByCode(int code) {
+  return (code >= kMVScrollLineUp && code <= kMVScrollPageDown) || code == kMVScrollTop ||
+         code == kMVScrollBottom;
+}
 
 void RepaintBand(QWidget* client, int top, int height) {
   if (height <= 0) return;
@@ -371,20 +373,21 @@ void ScrollPaneVertically(MV14PaneClass* pane, int code, int thumb) {
     const int position = yMVScrollY(object, &amount, &topBand, &bottomBand, code, 0, &error);
     pane->SetScrollPosition(ScrollBar::Vertical, position);
     client->scroll(amount.x, amount.y);
-    if (code <= 3) {
+    if (code <= kMVScrollPageDown) {
       RepaintBand(client, 0, topBand);
       RepaintBand(client, client->height() - bottomBand, bottomBand);
     }
     return;
   }
-  if (code == 4) {
+  if (code == kMVScrollThumbPosition) {
     FixHorizontalRange(pane, object);
-    const int position = yMVScrollY(object, nullptr, nullptr, nullptr, 4, thumb, &error);
+    const int position =
+        yMVScrollY(object, nullptr, nullptr, nullptr, kMVScrollThumbPosition, thumb, &error);
     pane->SetScrollPosition(ScrollBar::Vertical, position);
     client->repaint();
     return;
   }
-  if (code == 5) pane->SetScrollPosition(ScrollBar::Vertical, thumb);
+  if (code == kMVScrollThumbTrack) pane->SetScrollPosition(ScrollBar::Vertical, thumb);
 }
 
 void ScrollPaneHorizontally(MV14PaneClass* pane, int code, int thumb) {
@@ -399,13 +402,13 @@ void ScrollPaneHorizontally(MV14PaneClass* pane, int code, int thumb) {
     client->scroll(amount.x, amount.y);
     return;
   }
-  if (code == 4) {
-    const int position = xMVScrollX(object, nullptr, 4, thumb, &error);
+  if (code == kMVScrollThumbPosition) {
+    const int position = xMVScrollX(object, nullptr, kMVScrollThumbPosition, thumb, &error);
     pane->SetScrollPosition(ScrollBar::Horizontal, position);
     client->repaint();
     return;
   }
-  if (code == 5) pane->SetScrollPosition(ScrollBar::Horizontal, thumb);
+  if (code == kMVScrollThumbTrack) pane->SetScrollPosition(ScrollBar::Horizontal, thumb);
 }
 
 void PaintPane(MV14PaneClass* pane, const QRect& update) {

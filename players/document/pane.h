@@ -118,8 +118,7 @@ void RealizeScrollingPane(LPMV object);
 void SetScrollPage(MV14PaneClass* pane, ScrollBar bar);
 void FixHorizontalRange(MV14PaneClass* pane, LPMV object);
 
-// Scroll codes: 0 line up/left, 1 line down/right, 2 page up, 3 page down, 4 to the thumb,
-// 5 thumb moving, 6 top, 7 bottom.
+// code: an MVScrollCode (kMVScrollThumbTrack only moves the bar's thumb).
 void ScrollPaneVertically(MV14PaneClass* pane, int code, int thumb);
 void ScrollPaneHorizontally(MV14PaneClass* pane, int code, int thumb);
 

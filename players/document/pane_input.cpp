@@ -57,17 +57,17 @@ void PaneMouseMove(MV14PaneClass* pane, QPoint point) {
   if (pane->info().kind == kPaneScrolling) {
     const QWidget* client = pane->client();
     if (point.y() < 0) {
-      ScrollPaneVertically(pane, 0, 0);
+      ScrollPaneVertically(pane, kMVScrollLineUp, 0);
     } else if (point.y() >= client->height()) {
-      ScrollPaneVertically(pane, 1, 0);
+      ScrollPaneVertically(pane, kMVScrollLineDown, 0);
     }
     if (point.x() < 0) {
-      ScrollPaneHorizontally(pane, 0, 0);
+      ScrollPaneHorizontally(pane, kMVScrollLineUp, 0);
     } else if (point.x() >= client->width()) {
-      ScrollPaneHorizontally(pane, 1, 0);
+      ScrollPaneHorizontally(pane, kMVScrollLineDown, 0);
     }
   }
-  MVSelectPoint(object, 1, point.x(), point.y(), 1, &error);
+  MVSelectPoint(object, kMVSelectCharacter, point.x(), point.y(), kMVSelectExtend, &error);
 }
 
 void PaneButtonDown(MV14PaneClass* pane, QPoint point, Qt::KeyboardModifiers modifiers) {
@@ -96,7 +96,7 @@ void PaneButtonDown(MV14PaneClass* pane, QPoint point, Qt::KeyboardModifiers mod
     return;
   }
   pane->info().pressed = false;
-  MVSelectPoint(object, 1, point.x(), point.y(), 0, &error);
+  MVSelectPoint(object, kMVSelectCharacter, point.x(), point.y(), kMVSelectStart, &error);
   state.captureBeforeDrag = QWidget::mouseGrabber();
   pane->client()->grabMouse();
   state.selecting = true;
@@ -111,7 +111,7 @@ void PaneButtonUp(MV14PaneClass* pane, QPoint point) {
     pane->client()->releaseMouse();
     if (QWidget* previous = state.captureBeforeDrag.data()) previous->grabMouse();
     state.captureBeforeDrag = nullptr;
-    if (object != nullptr) MVSelectPoint(object, 1, point.x(), point.y(), 1, &error);
+    if (object != nullptr) MVSelectPoint(object, kMVSelectCharacter, point.x(), point.y(), kMVSelectExtend, &error);
     return;
   }
   if (!pane->info().pressed) return;
@@ -132,8 +132,8 @@ void PaneDoubleClick(MV14PaneClass* pane, QPoint point) {
   LPMV object = pane->object();
   if (object == nullptr || pane->cursorShape() != Qt::IBeamCursor) return;
   MVError error;
-  MVSelectPoint(object, 2, point.x(), point.y(), 0, &error);
-  MVSelectPoint(object, 2, point.x(), point.y(), 1, &error);
+  MVSelectPoint(object, kMVSelectWord, point.x(), point.y(), kMVSelectStart, &error);
+  MVSelectPoint(object, kMVSelectWord, point.x(), point.y(), kMVSelectExtend, &error);
 }
 
 void PaneKeyDown(MV14PaneClass* pane, int key, Qt::KeyboardModifiers modifiers) {
@@ -160,28 +160,28 @@ void PaneKeyDown(MV14PaneClass* pane, int key, Qt::KeyboardModifiers modifiers) 
       return;
     }
     case Qt::Key_PageUp:
-      ScrollPaneVertically(pane, 2, 0);
+      ScrollPaneVertically(pane, kMVScrollPageUp, 0);
       return;
     case Qt::Key_PageDown:
-      ScrollPaneVertically(pane, 3, 0);
+      ScrollPaneVertically(pane, kMVScrollPageDown, 0);
       return;
     case Qt::Key_Up:
-      MVSelectKey(object, 2, shift, &error);
+      MVSelectKey(object, kMVKeyUp, shift, &error);
       return;
     case Qt::Key_Down:
-      MVSelectKey(object, 3, shift, &error);
+      MVSelectKey(object, kMVKeyDown, shift, &error);
       return;
     case Qt::Key_Left:
-      MVSelectKey(object, 4, shift, &error);
+      MVSelectKey(object, kMVKeyLeft, shift, &error);
       return;
     case Qt::Key_Right:
-      MVSelectKey(object, 5, shift, &error);
+      MVSelectKey(object, kMVKeyRight, shift, &error);
       return;
     case Qt::Key_Home:
-      MVSelectKey(object, 6, shift, &error);
+      MVSelectKey(object, kMVKeyLineStart, shift, &error);
       return;
     case Qt::Key_End:
-      MVSelectKey(object, 7, shift, &error);
+      MVSelectKey(object, kMVKeyLineEnd, shift, &error);
       return;
     case Qt::Key_C:
       if (modifiers & Qt::ControlModifier) CopySelectionFormats(object);

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "platform/mediaview/runtime/mediaview.h"
+
 namespace player {
 
 // Menu and other commands of the main window.
@@ -70,8 +72,8 @@ inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 
 // Pane kinds (also the region a pane shows, except popups).
-inline constexpr int kPaneNonScrolling = 0;
-inline constexpr int kPaneScrolling = 1;
+inline constexpr int kPaneNonScrolling = kMVRegionNonScrolling;
+inline constexpr int kPaneScrolling = kMVRegionScrolling;
 inline constexpr int kPanePopup = 2001;
 
 // Private window messages: custom event types of these fixed numbers.

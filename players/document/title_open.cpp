@@ -16,9 +16,6 @@ namespace player {
 
 namespace {
 
-constexpr std::int32_t kInfoTitleName = 1;
-constexpr std::int32_t kInfoGroup = 13;
-constexpr std::int32_t kInfoKeywordIndex = 14;
 constexpr std::int32_t kMaxInfoIndex = 32767;  // n * 65536 must stay a 32-bit number
 
 // The hourglass for as long as it lives.
@@ -70,7 +67,7 @@ std::vector<GroupEntry> ReadGroupTable(HTITLE title) {
   std::array<char, 256> buffer{};
   for (std::int32_t n = 0; n <= kMaxInfoIndex; ++n) {
     buffer.fill('\0');
-    if (lMVTitleGetInfo(title, kInfoGroup, n * 65536 + 256, buffer) == -1) break;
+    if (lMVTitleGetInfo(title, kMVInfoGroup, MVInfoEntry(n, 256), buffer) == -1) break;
     if (auto entry = ParseGroupEntry(BufferText(buffer.data(), buffer.size()))) {
       groups.push_back(std::move(*entry));
     }
@@ -83,7 +80,7 @@ std::vector<KeywordIndexEntry> ReadKeywordIndexTable(HTITLE title) {
   std::array<char, 256> buffer{};
   for (std::int32_t n = 0; n <= kMaxInfoIndex; ++n) {
     buffer.fill('\0');
-    const std::int32_t result = lMVTitleGetInfo(title, kInfoKeywordIndex, n * 65536 + 256, buffer);
+    const std::int32_t result = lMVTitleGetInfo(title, kMVInfoKeywordIndex, MVInfoEntry(n, 256), buffer);
     if (result == 0) break;
     indexes.push_back({static_cast<char>(result & 0xFF), BufferText(buffer.data(), buffer.size())});
   }
@@ -129,7 +126,7 @@ std::shared_ptr<TopicWindow> OpenTitle(PlayerState& state, const std::optional<s
 
   std::array<char, 259> caption{};
   if (state.mainWindow) {
-    const bool named = lMVTitleGetInfo(handle, kInfoTitleName, 259, caption) != -1;
+    const bool named = lMVTitleGetInfo(handle, kMVInfoTitleName, 259, caption) != -1;
     state.mainWindow->setWindowTitle(
         named ? QString::fromStdString(BufferText(caption.data(), caption.size()))
               : QStringLiteral("Kestrin"));

@@ -195,10 +195,10 @@ int LayoutTopicWindow(TopicWindow* window) {
 int SetPaneAddress(MV14PaneClass* pane, VA address, std::int32_t position) {
   if (pane == nullptr || pane->object() == nullptr) return kMVErrorInvalidValue;
   const std::int32_t kind = pane->info().kind;
-  const std::int32_t region = kind == kPanePopup ? 1 : kind;
+  const std::int32_t region = kind == kPanePopup ? kMVRegionScrolling : kind;
   MVError error;
   if (fMVSetAddress(pane->object(), address, region, position, &error)) return 0;
-  if (kind == kPanePopup && fMVSetAddress(pane->object(), address, 0, position, &error)) return 0;
+  if (kind == kPanePopup && fMVSetAddress(pane->object(), address, kMVRegionNonScrolling, position, &error)) return 0;
   return error.number;
 }
 

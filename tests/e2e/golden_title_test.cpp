@@ -23,6 +23,7 @@
 #include "platform/mediaview/format/address.h"
 #include "platform/mediaview/format/context_hash.h"
 #include "platform/mediaview/format/title_reader.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -57,9 +58,8 @@ std::string GoldenDescription(const std::string& titleDir) {
 class GoldenTitle : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "golden_title_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    titleDir_ = pattern;
+    scratch_.emplace("golden_title");
+    titleDir_ = scratch_->path();
     std::ofstream(titleDir_ / "clip.avi", std::ios::binary) << "RIFF clip";
     std::ofstream(titleDir_ / "logo.bmp", std::ios::binary) << "BM logo";
     if (const char* old = std::getenv("TITLESUITE_PROGRAM_DIR")) previousProgramDir_ = old;
@@ -72,8 +72,7 @@ class GoldenTitle : public ::testing::Test {
     } else {
       unsetenv("TITLESUITE_PROGRAM_DIR");
     }
-    std::error_code ignored;
-    fs::remove_all(titleDir_, ignored);
+    scratch_.reset();
   }
 
   // Seeds, builds (keeping the topic RTF) and compiles; the title reader over the result.
@@ -110,6 +109,7 @@ class GoldenTitle : public ::testing::Test {
   desktop::ScriptedMessages messages_;
   bramblet::Binding library_{{REAL_LIBRARY_PATH}};
   store::Project project_;
+  std::optional<test_support::ScratchDirectory> scratch_;
   fs::path titleDir_;
   std::string log_;
   std::optional<std::string> previousProgramDir_;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/desktop/feedback.h"
 #include "platform/desktop/files.h"
 #include "platform/desktop/messages.h"
+#include "tests/support/scratch_directory.h"
 
 namespace build_test {
 
@@ -93,14 +95,12 @@ class RecordingOutput : public titlebuild::TopicOutput {
 class BuildTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "build_test_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) FAIL() << "cannot make a scratch directory";
-    titleDir_ = pattern;
+    scratch_.emplace("build_test");
+    titleDir_ = scratch_->path().string();
   }
   void TearDown() override {
     project_ = store::Project();
-    std::error_code ignored;
-    std::filesystem::remove_all(titleDir_, ignored);
+    scratch_.reset();
   }
 
   // Seeds stem_ from the description ("$TITLEDIR$" stands for the title directory) and opens it.
@@ -137,6 +137,7 @@ class BuildTest : public ::testing::Test {
   }
 
   desktop::ScriptedMessages messages_;
+  std::optional<test_support::ScratchDirectory> scratch_;
   std::string titleDir_;
   std::string stem_;
   store::Project project_;

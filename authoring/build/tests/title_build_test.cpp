@@ -2,10 +2,7 @@
 // compiler run (a fake compiler, and the real one), renaming and clean-up.
 //
 // The golden files in tests/data hold "$TITLEDIR$" where the title directory stands. To refresh
-// them after an intended change, run
-//   TITLESUITE_UPDATE_GOLDEN=1 build/<dir>/authoring/build/tests/titlebuild_tests
-//     --gtest_filter='TitleBuild.Golden*'        (one command line)
-// and review the difference with `git diff authoring/build/tests/data`.
+// them after an intended change, run bash scripts/update-golden.sh and review the difference with `git diff authoring/build/tests/data`.
 #include "authoring/build/title_build.h"
 
 #include <sys/stat.h>
@@ -16,6 +13,7 @@
 
 #include "build_fixture.h"
 #include "platform/desktop/progress.h"
+#include "tests/support/golden_files.h"
 
 namespace {
 
@@ -132,7 +130,7 @@ class TitleBuild : public build_test::BuildTest {
   void ExpectGolden(const std::string& written, const std::string& golden) {
     std::string actual = ReadFile(written);
     const std::string goldenPath = std::string(SUITE_TEST_DATA_DIR) + "/" + golden;
-    if (std::getenv("TITLESUITE_UPDATE_GOLDEN") != nullptr) {
+    if (test_support::UpdatingGoldenFiles()) {
       std::string generic = actual;
       ReplaceAll(generic, titleDir_, "$TITLEDIR$");
       std::ofstream(goldenPath, std::ios::binary) << generic;

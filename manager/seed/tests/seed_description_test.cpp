@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/desktop/feedback.h"
@@ -23,9 +24,8 @@ using ::testing::HasSubstr;
 class Seed : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "seed_test_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) FAIL() << "cannot make a scratch directory";
-    directory_ = pattern;
+    scratch_.emplace("seed_test");
+    directory_ = scratch_->path().string();
     fs::copy_file(SUITE_RESOURCES_DIR "BLANK.$$$", directory_ + "/T.QTP");
     ASSERT_EQ(store::OpenProject(project_, directory_ + "/T", desktop::ProcessFeedback()),
               store::OpenProjectResult::Opened);
@@ -33,8 +33,7 @@ class Seed : public ::testing::Test {
   }
   void TearDown() override {
     project_ = store::Project();
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
+    scratch_.reset();
   }
 
   std::int32_t Count(const char* table) {
@@ -46,6 +45,7 @@ class Seed : public ::testing::Test {
   }
 
   desktop::ScriptedMessages messages_;
+  std::optional<test_support::ScratchDirectory> scratch_;
   std::string directory_;
   store::Project project_;
 };
@@ -204,8 +204,8 @@ TEST(SeedFile, ARefusedDescriptionLeavesTheOldProjectByteIdentical) {
   };
   for (const auto& [description, error] : cases) {
     SCOPED_TRACE(description);
-    const auto problem = seed::SeedProjectFile(SUITE_RESOURCES_DIR "BLANK.$$$", stem, description, "",
-                                               desktop::ProcessFeedback());
+    const auto problem = seed::SeedProjectFile(SUITE_RESOURCES_DIR "BLANK.$$$", stem, description,
+                                               "", desktop::ProcessFeedback());
     ASSERT_TRUE(problem.has_value());
     EXPECT_THAT(*problem, HasSubstr(error));
     EXPECT_EQ(desktop::ReadWholeFile(stem + ".QTP"), before);

@@ -12,14 +12,15 @@
 
 #include "file_handle.h"
 #include "short_path.h"
-#include "temp_directory.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/write_file.h"
 
 namespace desktop {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDirectory;
-using testing::WriteFile;
+using TempDirectory = test_support::ScratchDirectory;
+using test_support::WriteFile;
 
 std::vector<std::string> Listing(const std::string& directory) {
   std::vector<std::string> names;
@@ -89,7 +90,7 @@ TEST(ChangeToDirectory, TellsTheKindOfFailure) {
 
 TEST(CurrentDirectory, HasNoTrailingSeparatorExceptAtTheRoot) {
   TempDirectory temp;
-  ASSERT_EQ(ChangeToDirectory(temp.path() + "/"), ChangeDirectoryResult::Ok);
+  ASSERT_EQ(ChangeToDirectory(temp.path().string() + "/"), ChangeDirectoryResult::Ok);
   EXPECT_NE(CurrentDirectory().back(), '/');
   ASSERT_EQ(ChangeToDirectory("/"), ChangeDirectoryResult::Ok);
   EXPECT_EQ(CurrentDirectory(), "/");

@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "files.h"
-#include "temp_directory.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/write_file.h"
 
 namespace desktop {
 namespace {
 
-using testing::ScopedEnvironment;
-using testing::TempDirectory;
-using testing::WriteFile;
+using test_support::ScopedEnvironment;
+using TempDirectory = test_support::ScratchDirectory;
+using test_support::WriteFile;
 
 Message Box(const std::string& text, Buttons buttons, Icon icon = Icon::None,
             const std::string& caption = "Caption") {

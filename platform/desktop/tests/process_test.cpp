@@ -12,15 +12,17 @@
 #include <vector>
 
 #include "files.h"
-#include "temp_directory.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/write_file.h"
 
 namespace desktop {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScopedEnvironment;
-using testing::TempDirectory;
-using testing::WriteFile;
+using test_support::ScopedEnvironment;
+using TempDirectory = test_support::ScratchDirectory;
+using test_support::WriteFile;
 using Arguments = std::vector<std::string>;
 
 struct SplitRow {
@@ -87,7 +89,7 @@ TEST(FindProgram, LooksInOwnDirectoryThenTheSuiteDirectoryThenPath) {
   WriteScript(suiteDirectory / name, "exit 0");
   WriteScript(pathDirectory / name, "exit 0");
   ScopedEnvironment suite("TITLESUITE_PROGRAM_DIR", suiteDirectory.path());
-  ScopedEnvironment path("PATH", pathDirectory.path() + ":" + std::getenv("PATH"));
+  ScopedEnvironment path("PATH", pathDirectory.path().string() + ":" + std::getenv("PATH"));
   EXPECT_EQ(FindProgram(name), suiteDirectory / name);
 
   const std::string own = OwnExecutableDirectory() + "/" + name;

@@ -5,6 +5,7 @@
 
 #include "form_text.h"
 #include "test_support.h"
+#include "tests/support/golden_files.h"
 
 namespace forms {
 namespace {
@@ -55,15 +56,14 @@ void TurnSearchOffAndNameHelpFile(FormText& form) {
   Set(form, "MSComDlg.CommonDialog", "CommonDialog1", "HelpFile", "\"My Help.HLP\"");
 }
 
-// To refresh the expected file after an intended change, run
-//   FORMS_UPDATE_GOLDEN=1 build/<dir>/platform/forms/tests/forms_tests --gtest_filter='FormEditGolden.*'
-// and review the difference of tests/data/DocMV.search-off.frm before committing it.
+// To refresh the expected file after an intended change, run bash scripts/update-golden.sh and
+// review the difference of tests/data/DocMV.search-off.frm before committing it.
 TEST(FormEditGolden, VisibleAndLeftEditsGiveExactlyTheExpectedFile) {
   FormText form = ParseOrFail(Fixture("DocMV.frm"));
   TurnSearchOffAndNameHelpFile(form);
   const std::string written = form.Write();
   const auto golden = testing::DataPath("DocMV.search-off.frm");
-  if (std::getenv("FORMS_UPDATE_GOLDEN")) {
+  if (test_support::UpdatingGoldenFiles()) {
     testing::WriteBytes(golden, written);
     GTEST_SKIP() << "rewrote " << golden;
   }

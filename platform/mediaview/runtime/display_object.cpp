@@ -45,14 +45,16 @@ bool ShowRegion(MV& object, std::uint32_t topic, std::int32_t region, std::int32
   }
   object.topic = *summary;
   object.region = region;
-  const bool present = region == 0 ? summary->hasNonScrolling : summary->hasScrolling;
+  const bool present =
+      region == kMVRegionNonScrolling ? summary->hasNonScrolling : summary->hasScrolling;
   if (!present) {
     return Fail(error, kMVErrorCannotDisplay,
-                region == 0 ? "the topic has no non-scrolling region"
-                            : "the topic has no scrolling region");
+                region == kMVRegionNonScrolling ? "the topic has no non-scrolling region"
+                                                : "the topic has no scrolling region");
   }
-  auto loaded = object.title->reader->LoadRegion(
-      topic, region == 0 ? titlefile::RegionKind::NonScrolling : titlefile::RegionKind::Scrolling);
+  auto loaded = object.title->reader->LoadRegion(topic, region == kMVRegionNonScrolling
+                                                            ? titlefile::RegionKind::NonScrolling
+                                                            : titlefile::RegionKind::Scrolling);
   if (!loaded.ok()) return Fail(error, ErrorNumberOf(loaded.error()), loaded.error().message);
   object.content = std::make_shared<const titlefile::Region>(std::move(*loaded));
   std::weak_ptr<TitleData> title = object.title;

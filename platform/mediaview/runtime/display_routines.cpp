@@ -12,6 +12,18 @@ QColor ColorOf(std::uint32_t rgb) { return topiclayout::ColorFromRgb(rgb & 0xFFF
 
 MVPoint PointOf(QSize size) { return {size.width(), size.height()}; }
 
+// The scroll codes go to the layout as they come.
+constexpr bool Same(MVScrollCode ours, topiclayout::ScrollCode layouts) {
+  return static_cast<int>(ours) == static_cast<int>(layouts);
+}
+static_assert(Same(kMVScrollLineUp, topiclayout::kLineUp) &&
+              Same(kMVScrollLineDown, topiclayout::kLineDown) &&
+              Same(kMVScrollPageUp, topiclayout::kPageUp) &&
+              Same(kMVScrollPageDown, topiclayout::kPageDown) &&
+              Same(kMVScrollThumbPosition, topiclayout::kThumbPosition) &&
+              Same(kMVScrollThumbTrack, topiclayout::kThumbTrack) &&
+              Same(kMVScrollTop, topiclayout::kTop) && Same(kMVScrollBottom, topiclayout::kBottom));
+
 std::unique_ptr<MV> NewObject(HTITLE handle, std::shared_ptr<TitleData> title) {
   auto object = std::make_unique<MV>();
   object->handle = handle;

@@ -85,20 +85,20 @@ void MVSelectPoint(LPMV handle, std::int32_t unit, std::int32_t x, std::int32_t 
   if (!object) return;
   topiclayout::SelectUnit what;
   switch (unit) {
-    case 1:
+    case kMVSelectCharacter:
       what = topiclayout::SelectUnit::Character;
       break;
-    case 2:
+    case kMVSelectWord:
       what = topiclayout::SelectUnit::Word;
       break;
-    case 5:
+    case kMVSelectAll:
       what = topiclayout::SelectUnit::All;
       break;
     default:
       Fail(error, kMVErrorInvalidValue, "no such selection unit");
       return;
   }
-  object->layout->Select(what, QPoint(x, y), phase != 0);
+  object->layout->Select(what, QPoint(x, y), phase != kMVSelectStart);
   Repaint(*object);
 }
 
@@ -107,22 +107,22 @@ void MVSelectKey(LPMV handle, std::int32_t code, std::int32_t shift, MVError* er
   if (!object) return;
   topiclayout::CaretMove move;
   switch (code) {
-    case 2:
+    case kMVKeyUp:
       move = topiclayout::CaretMove::Up;
       break;
-    case 3:
+    case kMVKeyDown:
       move = topiclayout::CaretMove::Down;
       break;
-    case 4:
+    case kMVKeyLeft:
       move = topiclayout::CaretMove::Left;
       break;
-    case 5:
+    case kMVKeyRight:
       move = topiclayout::CaretMove::Right;
       break;
-    case 6:
+    case kMVKeyLineStart:
       move = topiclayout::CaretMove::LineStart;
       break;
-    case 7:
+    case kMVKeyLineEnd:
       move = topiclayout::CaretMove::LineEnd;
       break;
     default:
@@ -201,7 +201,7 @@ std::optional<MVCopyBlock> hMVCopyAdvanced(LPMV handle, std::int32_t what, std::
     Fail(error, kMVErrorInvalidValue, "not a display object");
     return std::nullopt;
   }
-  if (what != 1) {
+  if (what != kMVCopySelection) {
     Fail(error, kMVErrorInvalidValue, "only the selection can be copied");
     return std::nullopt;
   }

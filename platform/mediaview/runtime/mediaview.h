@@ -10,8 +10,9 @@
 //  - Routines named f... return nonzero on success; h... and lp... return a handle or an owning
 //    value (absent on failure); va.../addr... return an address, -1 for none.
 //  - A trailing MVError* (may be null) receives the error number (0 = none) and a text.
-//  - Addresses name a topic (see platform/mediaview/format/address.h); region 1 is the
-//    scrolling region, 0 the non-scrolling region; a position is a character offset in a region.
+//  - Addresses name a topic (see platform/mediaview/format/address.h); a region is an MVRegion;
+//    a position is a character offset in a region.
+//  - The codes routines take are named below ("the numbers players pass").
 //  - Colours are Windows RGB values (red in the low byte).
 #pragma once
 
@@ -55,6 +56,61 @@ struct MVError {
   std::uint16_t number = kMVErrorNone;  // first field: the error number
   std::string text;
 };
+
+// ---- the numbers players pass
+
+// Regions of a topic.
+enum MVRegion : std::int32_t { kMVRegionNonScrolling = 0, kMVRegionScrolling = 1 };
+
+// Items of lMVTitleGetInfo.
+enum MVTitleInfo : std::int32_t {
+  kMVInfoTitleName = 1,
+  kMVInfoTopicCount = 11,
+  kMVInfoGroup = 13,
+  kMVInfoKeywordIndex = 14,
+  kMVInfoTopicTitle = 102
+};
+// lMVTitleGetInfo's param for the n-th entry of an item, written to a buffer of the given size.
+constexpr std::int32_t MVInfoEntry(std::int32_t n, std::int32_t bufferSize) {
+  return n * 65536 + bufferSize;
+}
+
+// Scroll codes of yMVScrollY and xMVScrollX, those of a window's scroll bars.
+enum MVScrollCode : std::int32_t {
+  kMVScrollLineUp = 0,  // or left
+  kMVScrollLineDown = 1,  // or right
+  kMVScrollPageUp = 2,
+  kMVScrollPageDown = 3,
+  kMVScrollThumbPosition = 4,  // to the thumb where it was let go
+  kMVScrollThumbTrack = 5,     // the thumb is moving
+  kMVScrollTop = 6,
+  kMVScrollBottom = 7
+};
+
+// Units and phases of MVSelectPoint.
+enum MVSelectUnit : std::int32_t {
+  kMVSelectCharacter = 1,
+  kMVSelectWord = 2,
+  kMVSelectAll = 5
+};
+enum MVSelectPhase : std::int32_t { kMVSelectStart = 0, kMVSelectExtend = 1 };
+
+// Key codes of MVSelectKey.
+enum MVSelectKeyCode : std::int32_t {
+  kMVKeyUp = 2,
+  kMVKeyDown = 3,
+  kMVKeyLeft = 4,
+  kMVKeyRight = 5,
+  kMVKeyLineStart = 6,
+  kMVKeyLineEnd = 7
+};
+
+// What hMVCopyAdvanced copies.
+enum MVCopyWhat : std::int32_t { kMVCopySelection = 1 };
+
+// The background players give non-scrolling regions and popups (pale yellow: red 255, green 255,
+// blue 196), so a renderer of topics shows them as a player does.
+inline constexpr std::uint32_t kMVNonScrollingBackColor = 0xC4FFFF;
 
 // ---- small records
 
@@ -150,10 +206,11 @@ void MVTerminate(void* instance);
 // name: a title file path, or a driver-addressed name ":N[NAME0" (see nMVTitleAddDriver).
 HTITLE hMVTitleOpenEx(const char* name, MVYieldCallback yield, MVError* error = nullptr);
 void MVTitleClose(HTITLE title);
-// Items: 1 title name (-1 when it has none, else its length), 11 topic count, 13 n-th group
-// entry ("id.GRP \"Name\" "; -1 past the end), 14 n-th keyword index (its character, the name in
-// the buffer; 0 past the end), 102 title of topic number param (-1 when none).
-// param: n * 65536 + buffer size (102: the topic number). The buffer span bounds every write.
+// Items (MVTitleInfo): the title name (-1 when it has none, else its length), the topic count,
+// the n-th group entry ("id.GRP \"Name\" "; -1 past the end), the n-th keyword index (its
+// character, the name in the buffer; 0 past the end), the title of topic number param (-1 when
+// none). param: MVInfoEntry(n, buffer size) (the topic title: the topic number). The buffer span
+// bounds every write.
 std::int32_t lMVTitleGetInfo(HTITLE title, std::int32_t item, std::int32_t param,
                              std::span<char> buffer = {});
 // (title, 0, 1) starts and (title, 0, 0) ends a bracket of layout work; title may be 0.
@@ -201,8 +258,7 @@ bool fMVApplyToDC(LPMV object, const DC& dc, const QRect* update, MVError* error
 MVPoint ptMVGetSize(LPMV object);         // laid-out size
 MVPoint ptMVGetScrollSizes(LPMV object);  // (largest x offset in pixels, largest top line)
 MVPoint ptMVEstimateSize(LPMV object);    // whole size, the part not laid out estimated
-// Scroll codes: 0 line up, 1 line down, 2 page up, 3 page down, 4 to the thumb position,
-// 6 top, 7 bottom. Returns the new position; amount is how far the picture moved, the bands
+// code: an MVScrollCode but kMVScrollThumbTrack. Returns the new position; amount is how far the picture moved, the bands
 // what then needs painting at the top and the bottom of the window.
 std::int32_t yMVScrollY(LPMV object, MVPoint* amount, std::int32_t* topBand,
                         std::int32_t* bottomBand, std::int32_t code, std::int32_t thumb,
@@ -229,10 +285,10 @@ bool fMVAllowEWSelection(LPMV object, std::int32_t allow);
 // also filling the hotspot record (when given).
 bool fMVGetPointInfo(LPMV object, std::int32_t x, std::int32_t y, MVPointInfo* point,
                      HotspotRecord* hotspot, MVError* error = nullptr);
-// unit 1 character, 2 word, 5 the whole region; phase 0 starts, 1 extends.
+// unit: an MVSelectUnit; phase: an MVSelectPhase.
 void MVSelectPoint(LPMV object, std::int32_t unit, std::int32_t x, std::int32_t y,
                    std::int32_t phase, MVError* error = nullptr);
-// code 2 up, 3 down, 4 left, 5 right, 6 line start, 7 line end; with shift the selection grows.
+// code: an MVSelectKeyCode; with shift the selection grows.
 void MVSelectKey(LPMV object, std::int32_t code, std::int32_t shift, MVError* error = nullptr);
 bool fMVClearSelection(LPMV object, MVError* error = nullptr);
 bool fMVIsSelected(LPMV object);
@@ -244,7 +300,8 @@ bool fMVSetHotspotCallback(LPMV object, MVHotspotCallback callback, void* data,
                            MVError* error = nullptr);
 
 // ---- copy
-// what 1: the selection in every format (plain text, HTML, RTF); absent when nothing is selected.
+// kMVCopySelection: the selection in every format (plain text, HTML, RTF); absent when nothing is
+// selected.
 std::optional<MVCopyBlock> hMVCopyAdvanced(LPMV object, std::int32_t what,
                                            std::int32_t reserved = 0, MVError* error = nullptr);
 // The plain text of the whole region shown.

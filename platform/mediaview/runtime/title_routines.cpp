@@ -126,25 +126,25 @@ std::int32_t lMVTitleGetInfo(HTITLE title, std::int32_t item, std::int32_t param
   const std::size_t n = static_cast<std::uint32_t>(param) >> 16;
   const std::size_t size = static_cast<std::uint32_t>(param) & 0xFFFF;
   switch (item) {
-    case 1:
+    case kMVInfoTitleName:
       if (reader->Name().empty()) return -1;
       CopyToBuffer(reader->Name(), buffer, size);
       return static_cast<std::int32_t>(reader->Name().size());
-    case 11:
+    case kMVInfoTopicCount:
       return static_cast<std::int32_t>(reader->TopicCount());
-    case 13: {
+    case kMVInfoGroup: {
       const auto entry = reader->GroupInfoEntry(n);
       if (!entry) return -1;
       CopyToBuffer(*entry, buffer, size);
       return static_cast<std::int32_t>(entry->size());
     }
-    case 14: {
+    case kMVInfoKeywordIndex: {
       const auto& indexes = reader->KeywordIndexes();
       if (n >= indexes.size()) return 0;
       CopyToBuffer(indexes[n].name, buffer, size);
       return indexes[n].character;
     }
-    case 102: {
+    case kMVInfoTopicTitle: {
       if (param < 0) return -1;
       const auto text = reader->TopicTitle(static_cast<std::uint32_t>(param));
       if (!text.ok()) return -1;

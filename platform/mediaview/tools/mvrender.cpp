@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr std::uint32_t kNonScrollingBackground = 0xC4FFFF;
 constexpr int kMaxHeight = 30000;
 
 struct Options {
@@ -88,7 +87,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, const char** 
 LPMV LayOutRegion(HTITLE title, VA address, int region, const Options& options, int* height) {
   LPMV object = lpMVNew(title);
   if (!object) return nullptr;
-  if (region == 0) MVSetBkColor(object, kNonScrollingBackground);
+  if (region == kMVRegionNonScrolling) MVSetBkColor(object, kMVNonScrollingBackColor);
   fMVSetMagnifier(object, options.zoom);
   if (!fMVSetAddress(object, address, region, 0)) {
     MVDelete(object);
@@ -133,8 +132,8 @@ int main(int argc, char** argv) {
 
   int nsrHeight = 0;
   int srHeight = 0;
-  LPMV nsr = LayOutRegion(title, address, 0, *options, &nsrHeight);
-  LPMV sr = LayOutRegion(title, address, 1, *options, &srHeight);
+  LPMV nsr = LayOutRegion(title, address, kMVRegionNonScrolling, *options, &nsrHeight);
+  LPMV sr = LayOutRegion(title, address, kMVRegionScrolling, *options, &srHeight);
   if (!nsr) nsrHeight = 0;
   if (!sr) srHeight = 0;
   QImage image(options->width, std::max(1, nsrHeight + srHeight), QImage::Format_RGB32);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "read_helpers.h"
+#include "tests/support/golden_files.h"
 
 namespace rtf::testing {
 namespace {
@@ -145,12 +146,12 @@ TEST(Writer, MatchesTheReviewedGoldenFile) {
   const std::string written = Write(EveryPiece());
   for (char c : written) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "not 7-bit ASCII";
   const std::string golden = std::string(SUITE_TEST_DATA_DIR) + "/writer_golden.rtf";
-  if (std::getenv("RTF_UPDATE_GOLDEN") != nullptr) {
+  if (test_support::UpdatingGoldenFiles()) {
     std::ofstream(golden, std::ios::binary) << written;
     GTEST_SKIP() << "rewrote " << golden;
   }
   EXPECT_EQ(written, ReadFixture("writer_golden.rtf"))
-      << "review the change, then run with RTF_UPDATE_GOLDEN=1 to accept it";
+      << "review the change, then run scripts/update-golden.sh to accept it";
 }
 
 TEST(Writer, FallbacksUseTheDocumentsCodePage) {

@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -17,6 +16,7 @@
 #include "commands.h"
 #include "player_fixture.h"
 #include "player_ids.h"
+#include "tests/support/scratch_directory.h"
 #include "topic_window.h"
 
 namespace player::testing {
@@ -217,8 +217,9 @@ TEST_F(StartupTest, ExitClosesEveryTitleAndTheWindow) {
 
 // The program's screenshot run, as the main job uses it.
 TEST(ScreenshotRun, SavesTheLaidOutMainWindowAndFailsWithoutATitle) {
-  QTemporaryDir directory;
-  const QString shot = directory.filePath("shot.png");
+  const test_support::ScratchDirectory directory("player_test");
+  const QString shot = QString::fromStdString(directory.File("shot.png"));
+  const QString none = QString::fromStdString(directory.File("none.png"));
   QProcess program;
   program.start(PLAYER_PROGRAM, {"--screenshot", shot, QString::fromStdString(FixtureTitle())});
   ASSERT_TRUE(program.waitForFinished(60000));
@@ -240,11 +241,11 @@ TEST(ScreenshotRun, SavesTheLaidOutMainWindowAndFailsWithoutATitle) {
   EXPECT_GT(white, 10000);
 
   QProcess failing;
-  failing.start(PLAYER_PROGRAM, {"--screenshot", directory.filePath("none.png"), "/no/Such.M14"});
+  failing.start(PLAYER_PROGRAM, {"--screenshot", none, "/no/Such.M14"});
   ASSERT_TRUE(failing.waitForFinished(60000));
   EXPECT_EQ(failing.exitCode(), 1);
   EXPECT_TRUE(failing.readAllStandardError().contains("MVTitleOpenEx fails"));
-  EXPECT_FALSE(QFile::exists(directory.filePath("none.png")));
+  EXPECT_FALSE(QFile::exists(none));
 }
 
 }  // namespace

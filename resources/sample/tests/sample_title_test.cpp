@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/mediaview/format/title_reader.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -63,9 +64,8 @@ int Run(const std::vector<std::string>& command, const std::string& outputFile) 
 const GuideBuild& BuildGuide() {
   static const GuideBuild build = [] {
     GuideBuild made;
-    std::string pattern = (fs::temp_directory_path() / "sample_title_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return made;
-    made.directory = pattern;
+    static const test_support::ScratchDirectory scratch("sample_title");
+    made.directory = scratch.path().string();
     const std::string stem = made.directory + "/Guide";
     const std::string output = made.directory + "/programs.txt";
     made.seedStatus =
@@ -82,14 +82,8 @@ const GuideBuild& BuildGuide() {
 
 class SampleTitle : public ::testing::Test {
  protected:
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    if (!BuildGuide().directory.empty()) fs::remove_all(BuildGuide().directory, ignored);
-  }
-
   void SetUp() override {
     const GuideBuild& build = BuildGuide();
-    ASSERT_FALSE(build.directory.empty()) << "cannot make a scratch directory";
     ASSERT_EQ(build.seedStatus, 0) << build.output;
     ASSERT_EQ(build.buildStatus, 0) << build.output;
     auto opened = titlefile::TitleReader::Open(build.directory + "/Guide.M14");

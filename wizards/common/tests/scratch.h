@@ -4,21 +4,11 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/scratch_directory.h"
+
 namespace wizard_testing {
 
-// A new empty directory under the system's temporary directory, removed with everything in it.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::ScratchDirectory;
 
 // The whole file as bytes (empty when it cannot be read).
 std::string FileBytes(const std::filesystem::path& file);

@@ -8,8 +8,9 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <random>
 #include <string>
+
+#include "tests/support/scratch_directory.h"
 
 namespace bramblet_test {
 
@@ -44,14 +45,10 @@ inline std::filesystem::path DataPath(const std::string& name) {
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() / "bramblet_tests" /
-           (std::string(info->test_suite_name()) + "." + info->name() + "." +
-            std::to_string(std::random_device{}()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    scratch_.emplace("bramblet_test");
+    dir_ = scratch_->path();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { scratch_.reset(); }
 
   std::filesystem::path Dir() const { return dir_; }
   std::string PathText(const std::string& name) const { return (dir_ / name).string(); }
@@ -63,6 +60,7 @@ class TempDirTest : public ::testing::Test {
   }
 
  private:
+  std::optional<test_support::ScratchDirectory> scratch_;
   std::filesystem::path dir_;
 };
 

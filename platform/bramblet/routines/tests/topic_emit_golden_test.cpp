@@ -3,9 +3,7 @@
 // non-scrolling region the title compiler will see.
 //
 // After an intended change of the output, refresh the golden files with
-//   BRAMBLET_UPDATE_GOLDEN=1 <build>/platform/bramblet/routines/tests/bramblet_routines_tests
-//       --gtest_filter='TopicEmitGolden*'
-// and review the difference (git diff platform/bramblet/routines/tests/data/golden) before
+// bash scripts/update-golden.sh (or TITLESUITE_UPDATE_GOLDEN=1 and this test program) and review the difference (git diff platform/bramblet/routines/tests/data/golden) before
 // committing it.
 #include <gtest/gtest.h>
 
@@ -18,6 +16,7 @@
 #include "platform/bramblet/bramblet.h"
 #include "platform/rtf/rtf.h"
 #include "test_files.h"
+#include "tests/support/golden_files.h"
 
 namespace {
 
@@ -25,14 +24,9 @@ using bramblet_test::DataPath;
 using bramblet_test::ReadBytes;
 using Footnotes = std::vector<std::pair<std::string, std::string>>;  // mark, whole text
 
-bool UpdatingGoldenFiles() {
-  const char* update = std::getenv("BRAMBLET_UPDATE_GOLDEN");
-  return update != nullptr && std::string(update) == "1";
-}
-
 void ExpectGolden(const std::string& actual, const std::string& goldenName) {
   const std::filesystem::path golden = DataPath("golden/" + goldenName);
-  if (UpdatingGoldenFiles()) {
+  if (test_support::UpdatingGoldenFiles()) {
     std::filesystem::create_directories(golden.parent_path());
     bramblet_test::WriteBytes(golden, actual);
     return;

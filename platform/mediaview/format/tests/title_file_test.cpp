@@ -3,12 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "address.h"
 #include "context_hash.h"
 #include "sample_region.h"
 #include "title_reader.h"
 #include "title_writer.h"
+#include "tests/support/scratch_directory.h"
 
 namespace titlefile {
 namespace {
@@ -27,14 +29,11 @@ Region TextRegion(const std::string& text) {
 class TitleFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("titlefile_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    scratch_.emplace("titlefile_test");
+    dir_ = scratch_->path();
     path_ = (dir_ / "Sample.M14").string();
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { scratch_.reset(); }
 
   FullTextOptions Options(std::size_t budget = 64u << 20, std::uint32_t shards = 0) {
     FullTextOptions options;
@@ -105,6 +104,7 @@ class TitleFileTest : public ::testing::Test {
     sqlite3_close(db);
   }
 
+  std::optional<test_support::ScratchDirectory> scratch_;
   fs::path dir_;
   std::string path_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include "fixture_display.h"
 #include "fixture_title.h"
 #include "mediaview.h"
+#include "tests/support/golden_files.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ TEST_F(DisplayTest, NamesDataTitleAndDuplicates) {
 
 TEST_F(DisplayTest, NonScrollingRegionSizeAndPaleBackground) {
   ASSERT_TRUE(fMVSetAddress(object_, Context("home"), 0, 0));
-  MVSetBkColor(object_, 0xC4FFFF);
+  MVSetBkColor(object_, kMVNonScrollingBackColor);
   ASSERT_TRUE(fMVRealize(object_, nullptr));
   const MVPoint size = ptMVGetSize(object_);
   EXPECT_GT(size.y, 14);  // one 14 pt bold line
@@ -100,17 +102,17 @@ TEST_F(DisplayTest, ScrollingIsLineBasedAndPlacesSurviveRelayout) {
 
   MVPoint amount;
   std::int32_t top = -1, bottom = -1;
-  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, 1, 0), 1);
+  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, kMVScrollLineDown, 0), 1);
   EXPECT_LT(amount.y, 0);
   EXPECT_EQ(top, 0);
   EXPECT_EQ(bottom, -amount.y);
   EXPECT_EQ(yMVGetYScrollPos(object_), 1);
-  const std::int32_t page = yMVScrollY(object_, &amount, &top, &bottom, 3, 0);
+  const std::int32_t page = yMVScrollY(object_, &amount, &top, &bottom, kMVScrollPageDown, 0);
   EXPECT_GT(page, 5);
-  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, 2, 0), 1);
-  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, 7, 0), scroll.y);
-  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, 6, 0), 0);
-  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, 4, 40), 40);
+  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, kMVScrollPageUp, 0), 1);
+  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, kMVScrollBottom, 0), scroll.y);
+  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, kMVScrollTop, 0), 0);
+  EXPECT_EQ(yMVScrollY(object_, &amount, &top, &bottom, kMVScrollThumbPosition, 40), 40);
 
   // Magnify the way a player does: remember the place, change, lay the same place out again.
   const MVAddress place = MVGetAddress(object_);
@@ -174,7 +176,8 @@ TEST_F(DisplayTest, EmbeddedWindowsAreBoxesAndImageWindowsShowTheirBaggagePictur
 
 // The reference images were rendered by mvrender and checked by eye; a layout change that moves
 // text shows up here. Fonts are DejaVu alone (tests/data/fonts.conf), so the pictures are
-// reproducible whatever else the machine has installed.
+// reproducible whatever else the machine has installed. scripts/update-golden.sh renders them
+// afresh after an intended change, for review.
 TEST_F(DisplayTest, RenderedTopicsMatchTheirReferenceImages) {
   const std::string title = mvtest::FixtureTitlePath();
   for (const char* topic : {"home", "details", "office"}) {
@@ -186,7 +189,13 @@ TEST_F(DisplayTest, RenderedTopicsMatchTheirReferenceImages) {
     ASSERT_TRUE(render.waitForFinished(60000));
     ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
     const QImage actual(output);
-    const QImage expected(QString(RUNTIME_TEST_DATA "/reference/") + topic + ".png");
+    const QString reference = QString(RUNTIME_TEST_DATA "/reference/") + topic + ".png";
+    if (test_support::UpdatingGoldenFiles()) {
+      QFile::remove(reference);
+      ASSERT_TRUE(QFile::copy(output, reference)) << topic;
+      continue;
+    }
+    const QImage expected(reference);
     ASSERT_FALSE(expected.isNull()) << topic;
     ASSERT_EQ(actual.size(), expected.size()) << topic;
     int differing = 0;

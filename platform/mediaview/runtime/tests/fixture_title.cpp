@@ -7,7 +7,8 @@
 #include <QFile>
 #include <QFont>
 #include <QProcess>
-#include <QTemporaryDir>
+
+#include "tests/support/scratch_directory.h"
 
 namespace mvtest {
 
@@ -28,8 +29,8 @@ void EnsureApplication() {
 }
 
 std::string ScratchDirectory() {
-  static QTemporaryDir directory;
-  return directory.path().toStdString();
+  static const test_support::ScratchDirectory directory("mediaview_test");
+  return directory.path().string();
 }
 
 namespace {
