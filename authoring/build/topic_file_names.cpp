@@ -1,15 +1,14 @@
 #include "topic_file_names.h"
 
-#include <cctype>
 #include <set>
+
+#include "platform/base/ascii_case.h"
 
 namespace titlebuild {
 namespace {
 
-std::string Folded(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+// File names are compared without regard to letter case, as the title's own names are.
+std::string Folded(std::string_view text) { return base::AsciiUppered(text); }
 
 }  // namespace
 

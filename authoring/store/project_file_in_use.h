@@ -7,13 +7,10 @@
 
 namespace store {
 
-// True when any database connection, of this process or another, holds a lock on the file (it
-// is reading or writing it). A file that does not exist or cannot be opened is not in use.
-bool ProjectFileInUse(const std::string& projectFile);
-
 // Makes way for a new file at projectFile: throws std::runtime_error ("The project file <path>
-// is in use ...") when the file is in use, and otherwise removes the rollback journal a crashed
-// program may have left beside it, which the engine would replay into the new file.
+// is in use ...") when a connection holds it (jet::Database::FileInUse), and otherwise removes
+// the rollback journal a crashed program may have left beside it, which the engine would replay
+// into the new file.
 void ClearWayForProjectFile(const std::string& projectFile);
 
 }  // namespace store

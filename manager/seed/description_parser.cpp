@@ -6,8 +6,9 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
-#include "platform/desktop/files.h"
+#include "platform/base/whole_file.h"
 #include "platform/desktop/paths.h"
 
 namespace seed {
@@ -285,16 +286,9 @@ class Parser {
     const std::string path = desktop::IsAbsolutePath(name) || textDirectory_.empty()
                                  ? name
                                  : desktop::JoinPath(textDirectory_, name);
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    const std::string file = "the topic text file " + path;
-    if (error) throw LineError(file + " cannot be read: " + error.message());
-    if (size > kMaxTopicTextBytes) throw LineError(file + " is larger than 16 MiB");
-    try {
-      return desktop::ReadWholeFile(path);
-    } catch (const std::exception& failure) {
-      throw LineError(failure.what());
-    }
+    base::Result<std::string> text = base::ReadWholeFile(path, kMaxTopicTextBytes);
+    if (!text.ok()) throw LineError("the topic text file " + text.error().message);
+    return std::move(*text);
   }
 
   void AddPage(Record& record, int number) {

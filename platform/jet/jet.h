@@ -167,6 +167,10 @@ class Database {
   static Database Open(const std::string& path);
   // Creates a new database from a script of SQL statements (used to make the template database).
   static void CreateFromScript(const std::string& path, const std::string& script);
+  // True when any connection, of this process or another, holds a lock on the file (it is
+  // reading or writing it). Asks the file locks below the page cache, so a journal a crash left
+  // is only looked at, never replayed. A file that is missing or cannot be opened is not in use.
+  static bool FileInUse(const std::string& path);
 
   Database(Database&&) noexcept;
   Database& operator=(Database&&) noexcept;

@@ -1,9 +1,8 @@
 #include "startup.h"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 
+#include "platform/base/ascii_case.h"
 #include "platform/desktop/files.h"
 #include "platform/desktop/paths.h"
 #include "platform/jet/jet.h"
@@ -12,12 +11,6 @@
 namespace wizard {
 
 namespace {
-
-std::string UpperCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 desktop::Message Failure(const WizardState& state, const std::string& text) {
   return {text, state.ProgramName, desktop::Buttons::Ok, desktop::Icon::Critical};
@@ -94,7 +87,7 @@ bool ProgramOwnsTitle(const std::string& storedExeName, const std::string& progr
   const std::size_t lastSeparator = storedExeName.find_last_of("\\/:");
   const std::string storedFileName =
       lastSeparator == std::string::npos ? storedExeName : storedExeName.substr(lastSeparator + 1);
-  return UpperCase(storedFileName) == UpperCase(programName + ".EXE");
+  return base::EqualsIgnoringCase(storedFileName, programName + ".EXE");
 }
 
 desktop::Message WizardMismatchMessage(const std::string& storedWizardName) {

@@ -141,8 +141,8 @@ TEST_F(Seed, TopicTextFilesAreReadWholeRelativeToTheTextDirectory) {
   fs::resize_file(directory_ + "/b.txt", (16u << 20) + 1);
   const auto problem = seed::SeedProject(project_.Open(), "topic C c text-file=b.txt", directory_);
   ASSERT_TRUE(problem.has_value());
-  EXPECT_THAT(*problem, HasSubstr("line 1: the topic text file " + directory_ +
-                                  "/b.txt is larger than 16 MiB"));
+  EXPECT_THAT(*problem, HasSubstr("line 1: the topic text file \"" + directory_ +
+                                  "/b.txt\" is larger than 16 MiB"));
 }
 
 TEST_F(Seed, AFaultyDescriptionIsRefusedWithItsLineAndWritesNothing) {
@@ -165,7 +165,7 @@ TEST_F(Seed, AFaultyDescriptionIsRefusedWithItsLineAndWritesNothing) {
       {"topic A one\ntopic B ONE", "line 2: the topic's context string ONE is in use"},
       {"topic A a text=x text-file=a.rtf", "line 1: a topic takes text= or text-file=, not both"},
       {"topic A a text-file=/nonexistent/a.rtf",
-       "line 1: the topic text file /nonexistent/a.rtf cannot be read"},
+       "line 1: the topic text file \"/nonexistent/a.rtf\" does not exist"},
   };
   for (const auto& [description, error] : cases) {
     SCOPED_TRACE(description);

@@ -124,6 +124,34 @@ TEST(DatabaseFile, CreateFromScriptMakesAllOrNothing) {
                jet::Error);
 }
 
+// A file is in use while any connection reads or writes it; a closed one, a missing one and one
+// that is no database are not.
+TEST(DatabaseFile, FileInUseWhileAConnectionHoldsIt) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("held.db");
+  EXPECT_FALSE(jet::Database::FileInUse(path)) << "missing";
+  WriteFile(scratch.File("text.db"), "not a database");
+  EXPECT_FALSE(jet::Database::FileInUse(scratch.File("text.db")));
+  jet::Database::CreateFromScript(path, kItemsSchema);
+  EXPECT_FALSE(jet::Database::FileInUse(path)) << "made and closed";
+
+  jet::Database holder = jet::Database::Open(path);
+  EXPECT_FALSE(jet::Database::FileInUse(path)) << "open but idle holds no lock";
+  {
+    jet::Transaction writing = holder.BeginTransaction();
+    holder.DeleteAll("Items");
+    EXPECT_TRUE(jet::Database::FileInUse(path)) << "writing";
+    writing.Commit();
+  }
+  EXPECT_FALSE(jet::Database::FileInUse(path)) << "the write has ended";
+  {
+    jet::Transaction reading = holder.BeginTransaction();
+    jet::TableCursor items = holder.OpenTable("Items");
+    items.MoveFirst();
+    EXPECT_TRUE(jet::Database::FileInUse(path)) << "reading";
+  }
+}
+
 #ifndef _WIN32
 // A child process holds the file locked for writing; opening and writing in this process wait
 // for it instead of failing, and the child's write is in the file first.
