@@ -103,6 +103,16 @@ std::size_t PlainStretchEnd(std::string_view input, std::size_t from) {
 
 }  // namespace
 
+std::size_t LeadingBlanksEnd(std::string_view input) {
+  std::size_t start = 0;
+  if (input.starts_with("\xEF\xBB\xBF")) start = 3;  // a byte-order mark some editors add
+  while (start < input.size() && (input[start] == ' ' || input[start] == '\t' ||
+                                  kClasses[static_cast<unsigned char>(input[start])] == kIgnored)) {
+    ++start;
+  }
+  return start;
+}
+
 Reader::Reader(std::string_view input, const ReadLimits& limits) : input_(input), limits_(limits) {
   tabStopBudget_ = 8 * input.size() + 65536;
 }
@@ -114,18 +124,12 @@ ReadResult Reader::Run() {
     return result;
   };
   if (input_.size() > limits_.maxInputBytes) return fail("the input is larger than the limit");
-  std::size_t start = 0;
-  if (input_.substr(0, 3) == "\xEF\xBB\xBF") start = 3;  // a byte-order mark some editors add
-  while (
-      start < input_.size() &&
-      (input_[start] == ' ' || kClasses[static_cast<unsigned char>(input_[start])] == kIgnored)) {
-    ++start;
-  }
-  if (input_.substr(start, 5) != "{\\rtf") {
-    pos_ = start;
+  const std::optional<std::size_t> start = FindRtfStart(input_);
+  if (!start) {
+    pos_ = LeadingBlanksEnd(input_);
     return fail("not an RTF document: it does not begin with {\\rtf");
   }
-  pos_ = start;
+  pos_ = *start;
   sinks_.emplace_back();
   stack_.reserve(64);
   // Room for a block per few hundred bytes of input, so the blocks of a topic-sized document
@@ -154,6 +158,17 @@ ReadResult Reader::Run() {
         break;
     }
   }
+  if (stop_) {
+    // Damage the reader cannot read past: what came before it is kept when there is any.
+    if (!TextRead()) {
+      error_ = std::move(stop_);
+    } else {
+      tokenStart_ = stop_->offset;
+      Warn(stop_->message + "; the rest of the document is ignored");
+      while (!stack_.empty() && !error_) CloseGroup();
+      done_ = true;
+    }
+  }
   if (error_) {
     result.error = std::move(error_);
     result.warnings = std::move(warnings_);
@@ -172,6 +187,12 @@ ReadResult Reader::Run() {
   result.warnings = std::move(warnings_);
   result.suppressedWarnings = suppressedWarnings_;
   return result;
+}
+
+bool Reader::TextRead() const {
+  if (!doc_.blocks.empty() || !doc_.footnotes.empty()) return true;
+  const Sink& body = sinks_[0];
+  return !body.builder.Empty() || !body.cellParagraphs.empty() || !body.rowCells.empty();
 }
 
 bool Reader::HasContentAfter(std::size_t from) const {
@@ -196,7 +217,7 @@ void Reader::OpenGroup() {
     return;
   }
   if (static_cast<int>(stack_.size()) >= limits_.maxGroupDepth) {
-    Fail("groups are nested deeper than " + std::to_string(limits_.maxGroupDepth));
+    StopReading("groups are nested deeper than " + std::to_string(limits_.maxGroupDepth));
     return;
   }
   stack_.push_back(stack_.back());
@@ -270,7 +291,7 @@ void Reader::SkipGroup() {
       }
       if (pos_ < size && input_[pos_] == ' ') ++pos_;
       if (!SkipBinary(length)) {
-        if (error_) return;
+        if (error_ || stop_) return;
         continue;
       }
       pos_ += static_cast<std::size_t>(length);
@@ -284,7 +305,8 @@ bool Reader::SkipBinary(std::int64_t length) {
     return false;
   }
   if (static_cast<std::uint64_t>(length) > input_.size() - pos_) {
-    Fail("\\bin announces " + std::to_string(length) + " bytes but the input ends before them");
+    StopReading("\\bin announces " + std::to_string(length) +
+                " bytes but the input ends before them");
     return false;
   }
   return true;
@@ -382,9 +404,9 @@ void Reader::ParseControlWord() {
     Warn("control word outside the document group is ignored");
     return;
   }
-  if (keyword != Keyword::u) {
-    FlushHighSurrogate();
-  }
+  // A surrogate pair's halves are joined whatever \uc says between them, as some writers change
+  // the fallback count from one half to the other.
+  if (keyword != Keyword::u && keyword != Keyword::uc) FlushHighSurrogate();
   FlushUtf8Bytes();
   const bool ignorable = ignorableNext_;
   ignorableNext_ = false;
@@ -407,6 +429,12 @@ void Reader::ParseControlSymbol() {
     const int high = pos_ < size ? HexValue(input_[pos_]) : -1;
     const int low = pos_ + 1 < size ? HexValue(input_[pos_ + 1]) : -1;
     if (high < 0 || low < 0) {
+      // What stands where the digits belong is dropped too: it is damage, not the author's text.
+      for (int digit = 0; digit < 2 && pos_ < size &&
+                          kClasses[static_cast<unsigned char>(input_[pos_])] == kPlain;
+           ++digit) {
+        ++pos_;
+      }
       Warn("\\' without two hexadecimal digits is ignored");
       return;
     }
@@ -475,6 +503,7 @@ void Reader::ParseText() {
       ++pos_;
       if (!ConsumeFallback()) OnControlWord(Keyword::tab, false, 0);
     } else if (byteClass == kIgnored) {
+      if (byte == 0) WarnOnce(warnedNulBytes_, "NUL bytes in the text are ignored");
       ++pos_;
     } else {
       return;  // a backslash or brace: the main loop takes it
@@ -652,7 +681,24 @@ void Reader::Fail(std::string message) {
   if (!error_) error_ = Diagnostic{tokenStart_, std::move(message)};
 }
 
+void Reader::StopReading(std::string message) {
+  if (!stop_) stop_ = Diagnostic{tokenStart_, std::move(message)};
+  pos_ = input_.size();
+}
+
 }  // namespace detail
+
+std::optional<std::size_t> FindRtfStart(std::string_view input) {
+  const std::size_t start = detail::LeadingBlanksEnd(input);
+  if (input.substr(start, 5) != "{\\rtf") return std::nullopt;
+  return start;
+}
+
+bool IsCutRtfHeader(std::string_view input) {
+  constexpr std::string_view kHeader = "{\\rtf";
+  const std::string_view rest = input.substr(detail::LeadingBlanksEnd(input));
+  return rest.size() >= 2 && rest.size() < kHeader.size() && kHeader.starts_with(rest);
+}
 
 ReadResult Read(std::string_view input, const ReadLimits& limits) {
   return detail::Reader(input, limits).Run();

@@ -103,6 +103,9 @@ struct StyleInProgress {
 
 enum class ParagraphEnd : std::uint8_t { Paragraph, Cell };
 
+// Where the input's text begins after a UTF-8 byte-order mark, blanks and control characters.
+std::size_t LeadingBlanksEnd(std::string_view input);
+
 class Reader {
  public:
   Reader(std::string_view input, const ReadLimits& limits);
@@ -186,6 +189,10 @@ class Reader {
   void Warn(std::string message);
   void WarnOnce(bool& flag, std::string message);
   void Fail(std::string message);
+  // Damage past which nothing can be read (a \bin beyond the input, nesting beyond the limit):
+  // reading ends there, keeping what came before when that holds any text.
+  void StopReading(std::string message);
+  bool TextRead() const;
 
   GroupState& State() { return stack_.back(); }
 
@@ -196,6 +203,7 @@ class Reader {
   bool done_ = false;
   bool ignorableNext_ = false;  // \* seen: an unknown word after it skips its group
   std::optional<Diagnostic> error_;
+  std::optional<Diagnostic> stop_;
   std::vector<Diagnostic> warnings_;
   std::size_t suppressedWarnings_ = 0;
 
@@ -250,6 +258,7 @@ class Reader {
   bool warnedPictureText_ = false;
   bool warnedDeepFields_ = false;
   bool warnedTabBudget_ = false;
+  bool warnedNulBytes_ = false;
 };
 
 }  // namespace rtf::detail

@@ -42,6 +42,15 @@ struct ReadResult {
   bool ok() const { return document.has_value(); }
 };
 
+// Where the "{\rtf" of an RTF document begins: after an optional UTF-8 byte-order mark, blanks,
+// line ends and other control characters. nullopt when the input is not RTF. Read and everything
+// that decides between RTF and other text use this one rule.
+std::optional<std::size_t> FindRtfStart(std::string_view input);
+
+// True when the input, after what FindRtfStart skips, is the start of "{\rtf" cut short ("{\rt"):
+// an RTF file whose header did not arrive whole.
+bool IsCutRtfHeader(std::string_view input);
+
 // Reads a whole RTF document. Unsupported code pages fall back to 1252 with a warning.
 ReadResult Read(std::string_view input, const ReadLimits& limits = {});
 

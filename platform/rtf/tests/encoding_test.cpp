@@ -63,6 +63,27 @@ INSTANTIATE_TEST_SUITE_P(
         // Control characters are dropped; C1 codes are read as the 1252 bytes they stand for.
         TextCase{"\\ansi", "\\u0?\\u7?x", "x"}, TextCase{"\\ansi", "\\u150?", "\u2013"}));
 
+// Every way a \u escape can stand for a character beyond U+FFFF, or fail to.
+INSTANTIATE_TEST_SUITE_P(
+    SurrogatePairs, DecodedText,
+    ::testing::Values(
+        // The fallback count changes between the halves, as one word processor writes emoji.
+        TextCase{"\\ansi", "\\uc0 \\u55357\\uc1 \\u56832\\'3fx", "\U0001F600x"},
+        TextCase{"\\ansi", "\\uc1\\u55357\\'3f\\uc0 \\u56832 x", "\U0001F600x"},
+        TextCase{"\\ansi", "\\uc2\\u-10179??\\uc1\\u-8704?x", "\U0001F600x"},
+        TextCase{"\\ansi", "\\uc0 \\u-10176\\uc1 \\u-9216?", "\U00020000"},
+        // Written directly as one code point.
+        TextCase{"\\ansi", "\\u128512?x", "\U0001F600x"},
+        // A high half followed by anything but a low half, and a lone low half, are U+FFFD.
+        TextCase{"\\ansi", "\\uc0 \\u55357 x", "\uFFFDx"},
+        TextCase{"\\ansi", "\\uc0 \\u55357\\'41", "\uFFFDA"},
+        TextCase{"\\ansi", "\\u55357?\\b x", "\uFFFDx"},
+        TextCase{"\\ansi", "{\\u55357?}\\u56832?", "\uFFFD\uFFFD"},
+        TextCase{"\\ansi", "\\u55357?\\u55357?\\u56832?", "\uFFFD\U0001F600"},
+        TextCase{"\\ansi", "\\u-8704?\\u-10179?", "\uFFFD\uFFFD"},
+        // Beyond the signed 16-bit form and beyond U+10FFFF.
+        TextCase{"\\ansi", "\\u-32769?\\u1114112?x", "\uFFFD\uFFFDx"}));
+
 TEST(CodePages, AnUnsupportedCodePageReadsAs1252WithAWarning) {
   const ReadResult result = Read("{\\rtf1\\ansi\\ansicpg936 caf\\'e9}");
   ASSERT_TRUE(result.ok());

@@ -17,6 +17,30 @@ TEST(Limits, InputThatIsNotRtfIsAnError) {
   EXPECT_TRUE(Read("\xEF\xBB\xBF\r\n {\\rtf1 a}").ok());  // a byte-order mark and blanks first
 }
 
+TEST(Limits, TheStartOfAnRtfDocumentIsFoundAfterBlanksAndAByteOrderMark) {
+  struct Case {
+    std::string_view input;
+    std::optional<std::size_t> start;
+    bool cutHeader;
+  };
+  const Case cases[] = {
+      {"{\\rtf1 a}", 0, false},
+      {"\xEF\xBB\xBF{\\rtf1 a}", 3, false},
+      {"\xEF\xBB\xBF \t\r\n{\\rtf1 a}", 7, false},
+      {"\r\n\f{\\rtf", 3, false},
+      {"plain text", std::nullopt, false},
+      {"\xEF\xBB\xBFplain", std::nullopt, false},
+      {"{", std::nullopt, false},  // one brace may well be someone's text
+      {"{\\", std::nullopt, true},
+      {"\xEF\xBB\xBF {\\rt", std::nullopt, true},
+      {"{\\rtx1", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindRtfStart(c.input), c.start) << c.input;
+    EXPECT_EQ(IsCutRtfHeader(c.input), c.cutHeader) << c.input;
+  }
+}
+
 TEST(Limits, DeepNestingIsAnErrorAtTheLimit) {
   const std::string input = "{\\rtf1" + std::string(1'000'000, '{');
   const ReadResult result = Read(input);
@@ -38,6 +62,33 @@ TEST(Limits, DeepNestingInsideASkippedDestinationIsOnlySkipped) {
   EXPECT_EQ(PlainText(*result.document), "ab\n");
 }
 
+// Damage that ends reading keeps the sound text before it, with a warning at its offset.
+TEST(Limits, DamageThatEndsReadingKeepsTheTextBeforeIt) {
+  struct Case {
+    std::string input;
+    std::size_t offset;
+    const char* warning;
+  };
+  const std::string deep = "{\\rtf1 Kept\\par{\\b bold " + std::string(600, '{') + "lost}";
+  const Case cases[] = {
+      {"{\\rtf1 Kept\\par{\\b bold {\\pict\\bin999999999 ab}}", 30, "\\bin announces"},
+      {"{\\rtf1 Kept\\par{\\b bold {\\*\\x\\bin2147483647 a}}", 29, "\\bin announces"},
+      // The group that would be the 513th: two are open when the run of braces begins.
+      {deep, deep.find("{{") + 510, "nested deeper than 512"},
+  };
+  for (const Case& c : cases) {
+    const ReadResult result = Read(c.input);
+    ASSERT_TRUE(result.ok()) << c.input.substr(0, 40) << ": " << result.error->message;
+    EXPECT_EQ(PlainText(*result.document), "Kept\nbold \n") << c.input.substr(0, 40);
+    ASSERT_FALSE(result.warnings.empty());
+    const Diagnostic& last = result.warnings.back();
+    EXPECT_NE(last.message.find(c.warning), std::string::npos) << last.message;
+    EXPECT_NE(last.message.find("the rest of the document is ignored"), std::string::npos);
+    EXPECT_EQ(last.offset, c.offset) << last.message;
+  }
+}
+
+// With nothing read before it, the same damage leaves nothing worth keeping.
 TEST(Limits, BinLengthBeyondTheInputIsAnError) {
   for (const char* input :
        {"{\\rtf1{\\pict\\bin999999999 ab}}", "{\\rtf1{\\*\\x\\bin2147483647 a}}",
@@ -118,6 +169,28 @@ TEST(Limits, WarningsBeyondTheCapAreCounted) {
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result.warnings.size(), 100u);
   EXPECT_EQ(result.suppressedWarnings, 50u);
+}
+
+// Bytes that are damage rather than text: each leaves a warning and nothing in the text.
+TEST(Limits, DamagedBytesAreDroppedWithAWarning) {
+  struct Case {
+    std::string body;
+    const char* text;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"a\\'zzb", "ab", "without two hexadecimal digits"},
+      {"a\\'4zb", "ab", "without two hexadecimal digits"},
+      {"a\\'z}b", "ab", "without two hexadecimal digits"},  // a brace is structure, kept
+      {"a\\'", "a", "without two hexadecimal digits"},
+      {std::string("a\0b\0c", 5), "abc", "NUL bytes"},
+  };
+  for (const Case& c : cases) {
+    const ReadResult result = Read("{\\rtf1{" + c.body + "}}");
+    ASSERT_TRUE(result.ok()) << c.body;
+    EXPECT_EQ(PlainText(*result.document), std::string(c.text) + "\n") << c.body;
+    EXPECT_TRUE(HasWarningContaining(result, c.warning)) << c.body;
+  }
 }
 
 TEST(Limits, InputAboveTheSizeLimitIsRefused) {
