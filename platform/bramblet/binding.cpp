@@ -22,6 +22,16 @@ struct Binding::State {
   std::map<std::string, Routine, std::less<>> routines;
 };
 
+namespace {
+
+std::string WithoutNulBytes(const std::string& text) {
+  std::string whole = text;
+  std::erase(whole, '\0');
+  return whole;
+}
+
+}  // namespace
+
 std::string LibraryFileName() {
 #if defined(_WIN32)
   return "Bramblet.dll";
@@ -134,7 +144,7 @@ std::int32_t Binding::TopicImportString(const std::string& rtfText, const char**
                                         std::int32_t* length, std::int32_t* nsrPosition) {
   auto routine = Bound<TopicImportStringProc>("TopicImportString");
   std::array<std::int32_t, 12> unused{};
-  return routine(rtfText.c_str(), textAddress, length, nsrPosition, &unused[0], &unused[1],
+  return routine(WithoutNulBytes(rtfText).c_str(), textAddress, length, nsrPosition, &unused[0], &unused[1],
                  &unused[2], &unused[3], &unused[4], &unused[5], &unused[6], &unused[7], &unused[8],
                  &unused[9], &unused[10], &unused[11]);
 }
@@ -150,7 +160,7 @@ std::int32_t Binding::TopicEmitRtfFile(const std::string& topicText,
                                        const std::string& browseString, const std::string& rtfPath,
                                        std::int32_t nsrPosition) {
   return Bound<TopicEmitRtfFileProc>("TopicEmitRtfFile")(
-      topicText.c_str(), contextString.c_str(), title.c_str(), entryString.c_str(),
+      WithoutNulBytes(topicText).c_str(), contextString.c_str(), title.c_str(), entryString.c_str(),
       keywordString.c_str(), browseString.c_str(), rtfPath.c_str(), nsrPosition);
 }
 

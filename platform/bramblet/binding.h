@@ -45,6 +45,9 @@ class Binding {
                                const char** textAddress, std::int32_t* length);
   std::int32_t FormClose(std::int32_t form);
   // The twelve further out integers of the routine are filled into a scratch area and dropped.
+  // NUL bytes in a topic text (which a zero-terminated text cannot carry and the RTF reader
+  // ignores) are left out of it here and in TopicEmitRtfFile, so the routine sees the whole text
+  // rather than the part before the first NUL.
   std::int32_t TopicImportString(const std::string& rtfText, const char** textAddress,
                                  std::int32_t* length, std::int32_t* nsrPosition);
   std::int32_t TopicImportStringClose(std::int32_t import);

@@ -165,6 +165,9 @@ ReadResult Reader::Run() {
     } else {
       tokenStart_ = stop_->offset;
       Warn(stop_->message + "; the rest of the document is ignored");
+      for (GroupState& state : stack_) {
+        if (state.closer == Closer::Picture) state.closer = Closer::None;  // cut short: no picture
+      }
       while (!stack_.empty() && !error_) CloseGroup();
       done_ = true;
     }

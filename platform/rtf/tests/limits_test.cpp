@@ -72,6 +72,7 @@ TEST(Limits, DamageThatEndsReadingKeepsTheTextBeforeIt) {
   const std::string deep = "{\\rtf1 Kept\\par{\\b bold " + std::string(600, '{') + "lost}";
   const Case cases[] = {
       {"{\\rtf1 Kept\\par{\\b bold {\\pict\\bin999999999 ab}}", 30, "\\bin announces"},
+      {"{\\rtf1 Kept\\par{\\b bold }\\par{\\pict\\bin99 ab", 35, "\\bin announces"},
       {"{\\rtf1 Kept\\par{\\b bold {\\*\\x\\bin2147483647 a}}", 29, "\\bin announces"},
       // The group that would be the 513th: two are open when the run of braces begins.
       {deep, deep.find("{{") + 510, "nested deeper than 512"},

@@ -73,6 +73,11 @@ TEST(TopicImportRoutine, FailuresHandBackNoText) {
   EXPECT_EQ(damaged.length, 0);
   EXPECT_EQ(damaged.nsr, 0);
 
+  Import png("\x89PNG\r\n\x1A\n");  // an image's first bytes, as far as its first NUL
+  EXPECT_EQ(png.handle, kUnreadable);
+  EXPECT_EQ(png.address, nullptr);
+  EXPECT_EQ(png.length, 0);
+
   Import missing(nullptr);
   EXPECT_EQ(missing.handle, kBadArgument);
   EXPECT_EQ(missing.address, nullptr);

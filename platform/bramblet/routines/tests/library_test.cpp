@@ -55,6 +55,16 @@ TEST_F(SharedLibrary, ImportsEmitsAndEditsThroughTheBinding) {
   EXPECT_EQ(binding_.FormClose(handle), 0);
   EXPECT_THAT(ReadBytes(form), HasSubstr("Visible         =   0\r\n"));
 
+  // A NUL inside a seed file would end the zero-terminated text there; the whole text arrives.
+  using namespace std::string_literals;
+  const std::string withNul = "{\\rtf1\\ansi Before\\par\0 After\\par}"s;
+  const int32_t whole = binding_.TopicImportString(withNul, &address, &length, &nsr);
+  ASSERT_GT(whole, 0);
+  EXPECT_THAT(std::string(address, static_cast<std::size_t>(length)), HasSubstr("After"));
+  EXPECT_EQ(binding_.TopicImportStringClose(whole), 0);
+  EXPECT_EQ(binding_.TopicEmitRtfFile(withNul, "nul", "", "", "", "", topicFile, 0), 0);
+  EXPECT_THAT(ReadBytes(topicFile), HasSubstr("After"));
+
   address = "untouched";
   EXPECT_EQ(binding_.GetAppPath("no-such-program-anywhere.exe", &address, &length), -2);
   EXPECT_EQ(address, nullptr);

@@ -125,6 +125,60 @@ TEST(TopicImport, PlainTextBecomesOneParagraphPerLine) {
   EXPECT_TRUE(ReadStored(empty.value().text).blocks.empty());
 }
 
+// The same seed with a byte-order mark or blanks before its header is the same RTF.
+TEST(TopicImport, AByteOrderMarkOrBlanksBeforeTheHeaderAreStillRtf) {
+  const std::string seed = std::string(kHead) + "\\pard\\keepn Head\\par\\pard Body\\par}";
+  auto plain = ImportTopic(seed);
+  ASSERT_TRUE(plain.ok());
+  for (const std::string& prefix : {std::string("\xEF\xBB\xBF"), std::string("\xEF\xBB\xBF\r\n"),
+                                    std::string(" \t\r\n")}) {
+    auto imported = ImportTopic(prefix + seed);
+    ASSERT_TRUE(imported.ok()) << imported.error().message;
+    EXPECT_EQ(imported.value().text, plain.value().text);
+    EXPECT_EQ(imported.value().nsrPosition, 1);
+  }
+}
+
+// What is neither RTF nor text is refused, not stored as a topic of garbage; text stays text.
+TEST(TopicImport, BinaryInputAndACutHeaderAreRefused) {
+  struct Case {
+    std::string seed;
+    const char* why;  // empty: imported
+  };
+  const Case cases[] = {
+      {"\x89PNG\r\n\x1A\n", "neither RTF nor text"},  // a PNG as far as its first NUL
+      {"\xFF\xD8\xFF\xE0", "neither RTF nor text"},    // a JPEG's
+      {"PK\x03\x04\x14", "neither RTF nor text"},       // a zip archive's
+      {"{\\rt", "cut short inside its RTF header"},
+      {"\xEF\xBB\xBF  {\\", "cut short inside its RTF header"},
+      {"Caf\xE9 au lait\r\n", ""},  // text in a single-byte code page is still text
+      {"Line\fNext page\x1A", ""},  // a form feed and an old editor's end-of-file mark
+      {"{braces} are text", ""},
+  };
+  for (const Case& c : cases) {
+    auto imported = ImportTopic(c.seed);
+    if (*c.why == '\0') {
+      EXPECT_TRUE(imported.ok()) << c.seed << ": " << imported.error().message;
+      continue;
+    }
+    ASSERT_FALSE(imported.ok()) << c.seed;
+    EXPECT_EQ(imported.error().code, Code::Unreadable) << c.seed;
+    EXPECT_THAT(imported.error().message, HasSubstr(c.why)) << c.seed;
+  }
+}
+
+// A seed cut inside its body, or damaged past what can be read, keeps the text before.
+TEST(TopicImport, ASeedCutInsideItsBodyKeepsWhatWasRead) {
+  for (const std::string& tail :
+       {std::string("\\pard Body\\par\\pard Cut he"),
+        std::string("\\pard Body\\par\\pard Cut he{\\pict\\bin99999 ab"),
+        std::string("\\pard Body\\par\\pard Cut he") + std::string(600, '{')}) {
+    auto imported = ImportTopic(std::string(kHead) + tail);
+    ASSERT_TRUE(imported.ok()) << imported.error().message;
+    EXPECT_EQ(rtf::PlainText(ReadStored(imported.value().text)), "Body\nCut he\n");
+  }
+}
+
 TEST(TopicImport, DamagedRtfIsAnError) {
   std::string tooDeep = "{\\rtf1\\ansi ";
   tooDeep.append(5000, '{');

@@ -303,6 +303,48 @@ TEST_F(CompileTest, ContextStringsWithTheSameHashNeverNameTheWrongTopic) {
   EXPECT_EQ(refused->title, second);
 }
 
+// Source files as other programs leave them: a byte-order mark, a NUL inside the text, a cut
+// \bin. Each is read whole up to its damage, the topic compiled and the damage logged.
+TEST_F(CompileTest, SourceFilesAreReadWholeAndTheirDamageIsLogged) {
+  struct Case {
+    const char* file;
+    std::string before;  // ahead of the topic
+    std::string body;
+    std::string after;  // after the topic's paragraph, before the closing brace
+    const char* text;   // of the scrolling region
+    const char* logged;  // a warning the log must hold, or empty
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"Bom.RTF", "\xEF\xBB\xBF\r\n", "Marked", "", "Marked\n", ""},
+      {"Nul.RTF", "", "Before\0After"s, "", "BeforeAfter\n", "NUL bytes"},
+      {"Cut.RTF", "", "Kept", "{\\pict\\bin99999 ab", "Kept\n",
+       "the rest of the document is ignored"},
+  };
+  fs::create_directories(dir_);
+  std::string mvp = "[OPTIONS]\r\nTitle=Damage\r\n[FILES]\r\n";
+  for (const Case& c : cases) {
+    std::ofstream(dir_ / c.file, std::ios::binary)
+        << c.before << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard #{\\footnote # " << c.file
+        << "}" << c.body << "\\par " << c.after << "}";
+    mvp += std::string(c.file) + "\r\n";
+  }
+  std::ofstream(dir_ / "Damage.MVP") << mvp;
+  const CompileResult result = CompileTitle(dir_ / "Damage.MVP");
+  const std::string log = ReadText(result.logPath);
+  ASSERT_TRUE(result.written) << log;
+  EXPECT_EQ(result.errors, 0) << log;
+  auto title = Open(result.titlePath);
+  ASSERT_TRUE(title);
+  for (const Case& c : cases) {
+    const std::uint32_t topic = TopicOf(*title, c.file);
+    EXPECT_EQ(title->RegionText(topic, RegionKind::Scrolling).value_or({}), c.text) << c.file;
+    if (*c.logged != '\0') {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << c.file << log;
+    }
+  }
+}
+
 // Files are compiled on many threads; the title's style numbers must still follow [FILES] order
 // and every run must give the same bytes.
 TEST_F(CompileTest, StylesAreNumberedInFileOrderHoweverTheThreadsRun) {
