@@ -14,7 +14,8 @@
  * text as it was), and every text address handed back is then 0 with a length of 0:
  *   -1  bad argument: a null pointer, an empty path, an unknown or closed handle
  *   -2  not found: no such control (class and name must both match), property or program
- *   -3  unreadable: a file that cannot be read, form text or RTF that cannot be parsed
+ *   -3  unreadable: a file that cannot be read, form text or RTF that cannot be parsed, a seed
+ *       that is neither RTF nor text or whose RTF header is cut short
  *   -4  write failed: the file or its directory cannot be written
  *   -5  refused: a value the form text cannot hold, or FormOpen while a form is open
  *   -6  internal failure (out of memory or a fault inside the library)

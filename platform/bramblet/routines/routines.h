@@ -51,11 +51,13 @@ struct ImportedTopic {
   std::int32_t nsrPosition = 0;  // leading paragraphs in the non-scrolling region
 };
 
-// A seed RTF file's text as topic text and its non-scrolling-region position.
+// A seed RTF file's text as topic text and its non-scrolling-region position. A seed that is
+// neither RTF nor text, or whose RTF header is cut short, is Unreadable.
 Result<ImportedTopic> ImportTopic(std::string_view seedRtf);
 
-// Stored topic text back as a body: RTF as the reader gives it, or plain text (a text that does
-// not start with "{\rtf") as one paragraph per line. The body is normalised as import leaves it.
+// Stored topic text back as a body: RTF as the reader gives it, or plain text (a text in which
+// rtf::FindRtfStart finds no "{\rtf") as one paragraph per line. The body is normalised as
+// import leaves it.
 Result<rtf::Document> ReadTopicText(std::string_view topicText);
 
 // ---------------------------------------------------------------------------------------------
