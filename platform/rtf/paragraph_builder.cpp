@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "list_labels.h"
+
 namespace rtf::detail {
 namespace {
 
@@ -134,6 +136,19 @@ bool ParagraphBuilder::RemoveMarkBeforeFootnote(std::int32_t footnote, char char
   return true;
 }
 
+void ParagraphBuilder::BeginLabel() {
+  FlushText();
+  label_ = inlines_.size();
+  labelOpen_ = true;
+}
+
+void ParagraphBuilder::EndLabel(const std::vector<Font>& fonts) {
+  if (!labelOpen_) return;  // the paragraph ended inside its label
+  labelOpen_ = false;
+  FlushText();
+  TidyListLabel(inlines_, label_, fonts);
+}
+
 std::optional<CharFormat> ParagraphBuilder::TakePendingAutomaticMark() {
   std::optional<CharFormat> mark = automaticMark_;
   automaticMark_.reset();
@@ -148,6 +163,8 @@ Paragraph ParagraphBuilder::Finish(const ParagraphFormat& format, const CharForm
     open->startEmitted = false;
   }
   automaticMark_.reset();
+  label_ = kNoLabel;
+  labelOpen_ = false;
   // inlines_ keeps its capacity for the next paragraph; each paragraph gets one exact block.
   Paragraph paragraph{format,
                       std::vector<Inline>(std::make_move_iterator(inlines_.begin()),

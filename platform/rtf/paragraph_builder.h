@@ -38,6 +38,11 @@ class ParagraphBuilder {
   void SetPendingAutomaticMark(const CharFormat& format) { automaticMark_ = format; }
   std::optional<CharFormat> TakePendingAutomaticMark();
 
+  // A list label (\listtext, \pntext) begins or ends; a paragraph shows only its first one.
+  bool HasLabel() const { return label_ != kNoLabel; }
+  void BeginLabel();
+  void EndLabel(const std::vector<Font>& fonts);
+
   bool Empty() const { return inlines_.empty() && pending_.empty(); }
 
   // Ends the paragraph: closes the open fields' markers (they reopen when the next paragraph
@@ -68,6 +73,9 @@ class ParagraphBuilder {
   CharFormat pendingFormat_;
   std::vector<FieldInResult> openFields_;
   std::optional<CharFormat> automaticMark_;
+  static constexpr std::size_t kNoLabel = static_cast<std::size_t>(-1);
+  std::size_t label_ = kNoLabel;  // where the paragraph's label begins in inlines_
+  bool labelOpen_ = false;
 };
 
 }  // namespace rtf::detail

@@ -52,6 +52,7 @@ enum class Closer : std::uint8_t {
   Footnote,
   Picture,
   Bookmark,
+  ListLabel,
 };
 
 enum class BorderTarget : std::uint8_t {

@@ -357,6 +357,9 @@ void Reader::OnGroupClosed(GroupState& closed) {
     case Closer::Picture:
       ClosePicture(closed);
       return;
+    case Closer::ListLabel:
+      sinks_[closed.sink].builder.EndLabel(doc_.fonts);
+      return;
     case Closer::Bookmark: {
       std::string name = Trimmed(collected_);
       collected_.clear();
