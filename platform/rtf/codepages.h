@@ -18,12 +18,9 @@ const char16_t* UpperHalf(int codePage);
 // system can convert.
 bool IsSupportedCodePage(int codePage);
 
-// The double-byte pages of East Asian text (932, 936, 949, 950): a lead byte and the byte after
-// it make one character; other bytes stand alone.
-bool IsDoubleByteCodePage(int codePage);
-
-// The conversion of a double-byte page, built on first use from the C library's converters; null
-// when this system has none for the page.
+// The conversion of a double-byte page of East Asian text (932, 936, 949, 950: a lead byte and
+// the byte after it make one character, other bytes stand alone), built on first use from the C
+// library's converters; null for other pages and when this system has none for the page.
 class DoubleByteTable;
 const DoubleByteTable* DoubleByteTableOf(int codePage);
 

@@ -116,30 +116,25 @@ std::unique_ptr<DoubleByteTable> BuildTable(int) { return nullptr; }
 
 #endif
 
-}  // namespace
-
-bool IsDoubleByteCodePage(int codePage) {
-  return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+// Each page's table is built the first time it is asked for, once for all threads.
+template <int CodePage>
+const DoubleByteTable* TableOf() {
+  static const std::unique_ptr<DoubleByteTable> table = BuildTable(CodePage);
+  return table.get();
 }
+
+}  // namespace
 
 const DoubleByteTable* DoubleByteTableOf(int codePage) {
   switch (codePage) {
-    case 932: {
-      static const std::unique_ptr<DoubleByteTable> table = BuildTable(932);
-      return table.get();
-    }
-    case 936: {
-      static const std::unique_ptr<DoubleByteTable> table = BuildTable(936);
-      return table.get();
-    }
-    case 949: {
-      static const std::unique_ptr<DoubleByteTable> table = BuildTable(949);
-      return table.get();
-    }
-    case 950: {
-      static const std::unique_ptr<DoubleByteTable> table = BuildTable(950);
-      return table.get();
-    }
+    case 932:
+      return TableOf<932>();
+    case 936:
+      return TableOf<936>();
+    case 949:
+      return TableOf<949>();
+    case 950:
+      return TableOf<950>();
     default:
       return nullptr;
   }
