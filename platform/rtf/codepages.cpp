@@ -3,7 +3,8 @@
 namespace rtf::detail {
 
 bool IsSupportedCodePage(int codePage) {
-  return codePage == kUtf8CodePage || UpperHalf(codePage) != nullptr;
+  return codePage == kUtf8CodePage || UpperHalf(codePage) != nullptr ||
+         DoubleByteTableOf(codePage) != nullptr;
 }
 
 int CodePageOfCharset(int charset) {
@@ -33,7 +34,7 @@ int CodePageOfCharset(int charset) {
     case 255:
       return 850;  // OEM
     case 128:
-      return 932;  // the double-byte pages are not decoded; the reader warns and uses 1252
+      return 932;
     case 129:
       return 949;
     case 134:

@@ -1,9 +1,12 @@
 #include "paragraph_builder.h"
 
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <type_traits>
 #include <utility>
+
+#include "list_labels.h"
 
 namespace rtf::detail {
 namespace {
@@ -73,37 +76,77 @@ void ParagraphBuilder::CloseField() {
   openFields_.pop_back();
 }
 
-std::string ParagraphBuilder::TakeLastCharacter(CharFormat& format) {
+// Help-style topics mark their footnotes with one character written just before them: a symbol
+// of the topic conventions or, for keywords, an index tag's capital letter. A letter counts only
+// at the paragraph's start or right after another footnote or inline (where those topics write
+// their footnotes), a symbol wherever no letter or digit comes right before it: "Text{\footnote}"
+// is text followed by a numbered footnote.
+bool ParagraphBuilder::IsStandingMark(std::string_view text, std::size_t at, const Inline* before,
+                                      bool symbolsAnywhere) {
+  const char c = text[at];
+  const bool symbol = std::string_view("#$!+^@*>").find(c) != std::string_view::npos;
+  const bool letter = c >= 'A' && c <= 'Z';
+  if (!symbol && !letter) return false;
+  if (symbol && symbolsAnywhere) return true;
+  std::string_view preceding = text.substr(0, at);
+  if (preceding.empty()) {
+    const auto* run = before == nullptr ? nullptr : std::get_if<TextRun>(before);
+    if (run == nullptr) return true;  // the paragraph's start, a footnote or another inline
+    preceding = run->text;
+  }
+  if (letter) return false;
+  if (preceding.ends_with("\xC2\xA0")) return true;
+  const auto last = static_cast<unsigned char>(preceding.back());
+  return last < 0x80 && !std::isalnum(last);
+}
+
+std::string ParagraphBuilder::TakeMarkBeforeFootnote(CharFormat& format) {
   std::string* text = nullptr;
+  const CharFormat* textFormat = nullptr;
+  const Inline* before = nullptr;
   if (!pending_.empty()) {
     text = &pending_;
-    format = pendingFormat_;
+    textFormat = &pendingFormat_;
+    if (!inlines_.empty()) before = &inlines_.back();
   } else if (!inlines_.empty()) {
     if (auto* run = std::get_if<TextRun>(&inlines_.back())) {
       text = &run->text;
-      format = run->format;
+      textFormat = &run->format;
+      if (inlines_.size() >= 2) before = &inlines_[inlines_.size() - 2];
     }
   }
-  if (text == nullptr) return {};
-  std::size_t start = text->size() - 1;
-  while (start > 0 && (static_cast<unsigned char>((*text)[start]) & 0xC0) == 0x80) --start;
-  std::string mark = text->substr(start);
-  if (mark == " ") return {};
-  text->erase(start);
+  if (text == nullptr || !IsStandingMark(*text, text->size() - 1, before, false)) return {};
+  format = *textFormat;
+  std::string mark = text->substr(text->size() - 1);
+  text->pop_back();
   if (text->empty() && text != &pending_) inlines_.pop_back();
   return mark;
 }
 
-bool ParagraphBuilder::RemoveCharacterBeforeFootnote(std::int32_t footnote,
-                                                     std::string_view character) {
+bool ParagraphBuilder::RemoveMarkBeforeFootnote(std::int32_t footnote, char character) {
   if (!pending_.empty() || inlines_.size() < 2) return false;
   const auto* ref = std::get_if<FootnoteRef>(&inlines_.back());
   auto* run = std::get_if<TextRun>(&inlines_[inlines_.size() - 2]);
   if (ref == nullptr || ref->footnote != footnote || run == nullptr) return false;
   if (!run->text.ends_with(character)) return false;
-  run->text.erase(run->text.size() - character.size());
+  const Inline* before = inlines_.size() >= 3 ? &inlines_[inlines_.size() - 3] : nullptr;
+  if (!IsStandingMark(run->text, run->text.size() - 1, before, true)) return false;
+  run->text.pop_back();
   if (run->text.empty()) inlines_.erase(inlines_.end() - 2);
   return true;
+}
+
+void ParagraphBuilder::BeginLabel() {
+  FlushText();
+  label_ = inlines_.size();
+  labelOpen_ = true;
+}
+
+void ParagraphBuilder::EndLabel(const std::vector<Font>& fonts) {
+  if (!labelOpen_) return;  // the paragraph ended inside its label
+  labelOpen_ = false;
+  FlushText();
+  TidyListLabel(inlines_, label_, fonts);
 }
 
 std::optional<CharFormat> ParagraphBuilder::TakePendingAutomaticMark() {
@@ -120,6 +163,8 @@ Paragraph ParagraphBuilder::Finish(const ParagraphFormat& format, const CharForm
     open->startEmitted = false;
   }
   automaticMark_.reset();
+  label_ = kNoLabel;
+  labelOpen_ = false;
   // inlines_ keeps its capacity for the next paragraph; each paragraph gets one exact block.
   Paragraph paragraph{format,
                       std::vector<Inline>(std::make_move_iterator(inlines_.begin()),

@@ -24,17 +24,24 @@ class ParagraphBuilder {
   void CloseField();
   std::size_t OpenFieldCount() const { return openFields_.size(); }
 
-  // The last character of text before this point, removed, with its formatting: the custom mark
-  // written in front of a footnote. Empty when the paragraph does not end in text.
-  std::string TakeLastCharacter(CharFormat& format);
+  // The custom mark written in front of a footnote that begins here: the last character of the
+  // text, removed, with its formatting, when it stands as a help-style mark (see
+  // IsStandingMark). Empty, and the text kept, otherwise.
+  std::string TakeMarkBeforeFootnote(CharFormat& format);
 
-  // When the paragraph ends with the FootnoteRef of `footnote` right after text ending in
-  // `character`, removes that character and returns true.
-  bool RemoveCharacterBeforeFootnote(std::int32_t footnote, std::string_view character);
+  // When the paragraph ends with the FootnoteRef of `footnote` right after text ending in the
+  // mark `character`, removes that character and returns true. A letter must stand where a
+  // help-style mark stands; a symbol may follow any text, the footnote having repeated it.
+  bool RemoveMarkBeforeFootnote(std::int32_t footnote, char character);
 
   // A \chftn seen in the main text: the footnote that follows is numbered automatically.
   void SetPendingAutomaticMark(const CharFormat& format) { automaticMark_ = format; }
   std::optional<CharFormat> TakePendingAutomaticMark();
+
+  // A list label (\listtext, \pntext) begins or ends; a paragraph shows only its first one.
+  bool HasLabel() const { return label_ != kNoLabel; }
+  void BeginLabel();
+  void EndLabel(const std::vector<Font>& fonts);
 
   bool Empty() const { return inlines_.empty() && pending_.empty(); }
 
@@ -56,12 +63,19 @@ class ParagraphBuilder {
   }
   void EmitFieldStarts();
   void FlushText();
+  // Whether the one-byte character at text[at], the end of the paragraph's text so far, stands
+  // as a mark; `before` is the inline in front of that text, null at the paragraph's start.
+  static bool IsStandingMark(std::string_view text, std::size_t at, const Inline* before,
+                             bool symbolsAnywhere);
 
   std::vector<Inline> inlines_;
   std::string pending_;
   CharFormat pendingFormat_;
   std::vector<FieldInResult> openFields_;
   std::optional<CharFormat> automaticMark_;
+  static constexpr std::size_t kNoLabel = static_cast<std::size_t>(-1);
+  std::size_t label_ = kNoLabel;  // where the paragraph's label begins in inlines_
+  bool labelOpen_ = false;
 };
 
 }  // namespace rtf::detail

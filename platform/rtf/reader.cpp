@@ -451,6 +451,10 @@ void Reader::ParseControlSymbol() {
     case '\\':
     case '{':
     case '}':
+      if (trailBytePending_) {  // escaped trail bytes of a double-byte character
+        EmitCodePageByte(symbol);
+        return;
+      }
       EmitText(std::string_view(reinterpret_cast<const char*>(&symbol), 1));
       return;
     case '~':
@@ -488,7 +492,10 @@ void Reader::ParseText() {
   while (pos_ < size) {
     const unsigned char byte = static_cast<unsigned char>(input_[pos_]);
     const std::uint8_t byteClass = kClasses[byte];
-    if (byteClass == kPlain) {
+    if (byteClass == kPlain && trailBytePending_) {
+      ++pos_;  // a double-byte character's trail byte may be ASCII
+      if (!ConsumeFallback()) EmitCodePageByte(byte);
+    } else if (byteClass == kPlain) {
       const std::size_t start = pos_;
       const std::size_t end = PlainStretchEnd(input_, start + 1);
       pos_ = end;
@@ -531,8 +538,13 @@ int Reader::TextCodePage() {
 
 void Reader::EmitCodePageByte(unsigned char byte) {
   int page = TextCodePage();
-  if (page == kUtf8CodePage) {
+  const DoubleByteTable* doubleByte = DoubleByteTableOf(page);  // null for other pages
+  if (page == kUtf8CodePage || doubleByte != nullptr) {
+    if (page != pendingPage_) FlushUtf8Bytes();
     FlushHighSurrogate();
+    pendingPage_ = page;
+    trailBytePending_ =
+        doubleByte != nullptr && !trailBytePending_ && IsLeadByte(*doubleByte, byte);
     utf8Bytes_.push_back(static_cast<char>(byte));
     return;
   }
@@ -551,7 +563,15 @@ void Reader::EmitCodePageByte(unsigned char byte) {
 void Reader::DecodeUtf8Bytes() {
   utf8Flushing_.swap(utf8Bytes_);
   utf8Bytes_.clear();
+  trailBytePending_ = false;
   std::size_t pos = 0;
+  if (pendingPage_ != kUtf8CodePage) {
+    const DoubleByteTable& table = *DoubleByteTableOf(pendingPage_);
+    while (pos < utf8Flushing_.size()) {
+      DestinationCodePoint(DecodeDoubleByte(table, utf8Flushing_, pos));
+    }
+    return;
+  }
   while (pos < utf8Flushing_.size()) DestinationCodePoint(base::DecodeUtf8(utf8Flushing_, pos));
 }
 

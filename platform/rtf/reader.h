@@ -52,6 +52,7 @@ enum class Closer : std::uint8_t {
   Footnote,
   Picture,
   Bookmark,
+  ListLabel,
 };
 
 enum class BorderTarget : std::uint8_t {
@@ -212,9 +213,12 @@ class Reader {
   std::vector<Sink> sinks_;
 
   // text decoding
-  std::string utf8Bytes_;      // \'xx bytes of a UTF-8 document awaiting validation
-  std::string utf8Flushing_;   // the bytes being validated, swapped out of utf8Bytes_
-  int fallbackRemaining_ = 0;  // \u fallback characters still to drop
+  // \'xx and raw bytes of UTF-8 or double-byte text (in code page pendingPage_) awaiting decoding
+  std::string utf8Bytes_;
+  std::string utf8Flushing_;  // the bytes being decoded, swapped out of utf8Bytes_
+  int pendingPage_ = 0;
+  bool trailBytePending_ = false;  // the last pending byte leads a double-byte pair
+  int fallbackRemaining_ = 0;      // \u fallback characters still to drop
   char32_t highSurrogate_ = 0;
   int codePage_ = 1252;
   std::vector<int> warnedCodePages_;

@@ -151,7 +151,7 @@ void Reader::BeginFootnote() {
   if (auto automatic = outer.TakePendingAutomaticMark()) {
     format = *automatic;
   } else {
-    mark = outer.TakeLastCharacter(format);
+    mark = outer.TakeMarkBeforeFootnote(format);
   }
   const auto index = static_cast<std::int32_t>(doc_.footnotes.size());
   outer.AppendInline(FootnoteRef{index, format});
@@ -215,7 +215,8 @@ void Reader::ClosePicture(const GroupState& closed) {
 
 // A word processor that numbers every footnote saves `#{\footnote # ctx}` as the text "#"
 // followed by a numbered footnote whose text still begins with "# ". Such a footnote gets its
-// custom mark back, so topics edited there keep their context strings, titles and keywords.
+// custom mark back, so topics edited there keep their context strings, titles and keywords; so
+// does one whose mark follows text (`C#{\footnote # ctx}`) and is repeated in the footnote.
 void Reader::RecoverCustomMark(std::int32_t index) {
   Footnote& footnote = doc_.footnotes[index];
   if (!footnote.mark.empty() || footnote.paragraphs.empty()) return;
@@ -224,7 +225,7 @@ void Reader::RecoverCustomMark(std::int32_t index) {
   while (from < first.inlines.size() && std::holds_alternative<FootnoteMark>(first.inlines[from])) {
     ++from;
   }
-  if (from == 0 || from >= first.inlines.size()) return;
+  if (from >= first.inlines.size()) return;
   const auto* run = std::get_if<TextRun>(&first.inlines[from]);
   if (run == nullptr) return;
   std::string_view text = run->text;
@@ -233,13 +234,9 @@ void Reader::RecoverCustomMark(std::int32_t index) {
   }
   if (text.size() < 2) return;
   const char mark = text[0];
-  const bool helpMark = (mark >= 'A' && mark <= 'Z') ||
-                        std::string_view("#$+@!*>").find(mark) != std::string_view::npos;
-  if (!helpMark || (text[1] != ' ' && !text.substr(1).starts_with("\xC2\xA0"))) return;
-  const std::string markText(1, mark);
-  if (CurrentSink().builder.RemoveCharacterBeforeFootnote(index, markText)) {
-    footnote.mark = markText;
-  }
+  if (text[1] != ' ' && !text.substr(1).starts_with("\xC2\xA0")) return;
+  if (CurrentSink().builder.RemoveMarkBeforeFootnote(index, mark))
+    footnote.mark = std::string(1, mark);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -359,6 +356,9 @@ void Reader::OnGroupClosed(GroupState& closed) {
     }
     case Closer::Picture:
       ClosePicture(closed);
+      return;
+    case Closer::ListLabel:
+      sinks_[closed.sink].builder.EndLabel(doc_.fonts);
       return;
     case Closer::Bookmark: {
       std::string name = Trimmed(collected_);

@@ -138,9 +138,17 @@ bool Reader::OnDestinationWord(Keyword word) {
       }
       return true;
     case Keyword::shppict:
+      if (!inBody) SkipGroup();  // its content is ordinary content of the paragraph
+      return true;
     case Keyword::listtext:
     case Keyword::pntext:
-      if (!inBody) SkipGroup();  // their content is ordinary text of the paragraph
+      // Text of the paragraph, once: writers may give both forms of one label.
+      if (!inBody || !fresh || CurrentSink().builder.HasLabel()) {
+        SkipGroup();
+      } else {
+        CurrentSink().builder.BeginLabel();
+        state.closer = Closer::ListLabel;
+      }
       return true;
     case Keyword::upr:
       state.uprOuter = state.destination;

@@ -1,6 +1,7 @@
 // Code pages, \u escapes with their \uc fallbacks, and what text becomes in UTF-8.
 #include <gtest/gtest.h>
 
+#include "codepages.h"
 #include "read_helpers.h"
 
 namespace rtf::testing {
@@ -12,18 +13,18 @@ struct TextCase {
   const char* text;  // the document's plain text, UTF-8
 };
 
-class DecodedText : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(DecodedText, IsUtf8) {
-  const std::string header = GetParam().header;
-  const std::string input =
-      "{\\rtf1" + header + (header.ends_with('}') ? "" : " ") + GetParam().body + "}";
+void ExpectDecoded(const TextCase& c) {
+  const std::string header = c.header;
+  const std::string input = "{\\rtf1" + header + (header.ends_with('}') ? "" : " ") + c.body + "}";
   const ReadResult result = Read(input);
   ASSERT_TRUE(result.ok()) << result.error->message;
-  EXPECT_EQ(PlainText(*result.document), std::string(GetParam().text) + "\n")
-      << GetParam().header << " " << GetParam().body;
+  EXPECT_EQ(PlainText(*result.document), std::string(c.text) + "\n") << c.header << " " << c.body;
   EXPECT_TRUE(result.warnings.empty()) << result.warnings.front().message;
 }
+
+class DecodedText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(DecodedText, IsUtf8) { ExpectDecoded(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     CodePages, DecodedText,
@@ -85,19 +86,71 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"\\ansi", "\\u-32769?\\u1114112?x", "\uFFFD\uFFFDx"}));
 
 TEST(CodePages, AnUnsupportedCodePageReadsAs1252WithAWarning) {
-  const ReadResult result = Read("{\\rtf1\\ansi\\ansicpg936 caf\\'e9}");
+  const ReadResult result = Read("{\\rtf1\\ansi\\ansicpg1361 caf\\'e9}");
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(PlainText(*result.document), "café\n");
   EXPECT_EQ(result.document->codePage, 1252);
-  EXPECT_TRUE(HasWarningContaining(result, "code page 936"));
+  EXPECT_TRUE(HasWarningContaining(result, "code page 1361"));
 }
 
-TEST(CodePages, AFontInAnUnsupportedCharsetWarnsOnceWhenUsed) {
+TEST(CodePages, AFontInAnUnsupportedCodePageWarnsOnceWhenUsed) {
   const ReadResult result =
-      Read("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'82\\'a0\\'82}");
+      Read("{\\rtf1\\ansi{\\fonttbl{\\f0\\cpg1361 Batang;}}\\f0 \\'82\\'a0\\'82}");
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result.warnings.size(), 1u);
-  EXPECT_TRUE(HasWarningContaining(result, "code page 932"));
+  EXPECT_TRUE(HasWarningContaining(result, "code page 1361"));
+}
+
+// --- double-byte pages
+
+bool HostConvertsDoubleBytePages() {
+  for (int page : {932, 936, 949, 950}) {
+    if (detail::DoubleByteTableOf(page) == nullptr) return false;
+  }
+  return true;
+}
+
+constexpr const char* kJapaneseFonts =
+    "\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset128 Mincho;}}";
+
+class DoubleByteText : public ::testing::TestWithParam<TextCase> {
+ protected:
+  void SetUp() override {
+    if (!HostConvertsDoubleBytePages()) GTEST_SKIP() << "no double-byte converters on this host";
+  }
+};
+
+TEST_P(DoubleByteText, IsUtf8) { ExpectDecoded(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, DoubleByteText,
+    ::testing::Values(
+        TextCase{"\\ansi\\ansicpg932", "\\'82\\'a0\\'95\\'5c", "あ表"},
+        // A pair split between an escape and a raw byte, raw pairs, and ASCII trail bytes,
+        // escaped or not.
+        TextCase{"\\ansi\\ansicpg932", "\\'82\xa0\x93\xfa", "あ日"},
+        TextCase{"\\ansi\\ansicpg932", "\\'83@\\'95\\\\x", "ァ表x"},
+        // Half-width katakana stand alone; ASCII keeps its meaning between pairs.
+        TextCase{"\\ansi\\ansicpg932", "\\'b1a\\'82\\'a0b", "ｱaあb"},
+        TextCase{"\\ansi\\ansicpg936", "\\'c4\\'e3\\'ba\\'c3", "你好"},
+        TextCase{"\\ansi\\ansicpg949", "\\'c7\\'d1", "한"},
+        TextCase{"\\ansi\\ansicpg950", "\\'a4\\'a4", "中"},
+        // A lead byte cut off by a control word, and a pair the page does not assign.
+        TextCase{"\\ansi\\ansicpg932", "\\'82\\b0 x", "\uFFFDx"},
+        TextCase{"\\ansi\\ansicpg932", "\\'85\\'40x", "\uFFFD@x"},
+        // A font's charset chooses the page for its text only; \uc2 skips a pair as fallback.
+        TextCase{kJapaneseFonts, "{\\f1 \\'93\\'fa}\\'e9", "日é"},
+        TextCase{kJapaneseFonts, "\\uc2\\u26085\\'93\\'fa!", "日!"}));
+
+TEST(CodePages, ADoubleBytePageIsTheDocumentsAndNamesItsFonts) {
+  if (!HostConvertsDoubleBytePages()) GTEST_SKIP() << "no double-byte converters on this host";
+  const Document document = ReadOk(
+      "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 \\'82\\'6c\\'82\\'72 "
+      "\\'96\\'be\\'92\\'a9;}}"
+      "\\f0 \\'93\\'fa}");
+  EXPECT_EQ(document.codePage, 932);
+  ASSERT_EQ(document.fonts.size(), 1u);
+  EXPECT_EQ(document.fonts[0].name, "ＭＳ 明朝");
 }
 
 }  // namespace

@@ -90,8 +90,8 @@ TEST(Tables, NestedTablesAreFlattenedIntoTheOuterCell) {
 
 TEST(Tables, ATableInAFootnoteBecomesItsParagraphs) {
   const Document document =
-      ReadOk(InDocument("x{\\footnote \\trowd\\cellx1000\\pard\\intbl a\\cell b\\cell\\row}"));
-  EXPECT_EQ(Describe(document), "P <fn 0>\nF0 mark='x' | \"a\" | \"b\"\n");
+      ReadOk(InDocument("#{\\footnote \\trowd\\cellx1000\\pard\\intbl a\\cell b\\cell\\row}"));
+  EXPECT_EQ(Describe(document), "P <fn 0>\nF0 mark='#' | \"a\" | \"b\"\n");
 }
 
 // --- pictures
@@ -175,6 +175,48 @@ TEST(Footnotes, CustomMarksAreTakenFromTheCharacterBeforeTheFootnote) {
   EXPECT_EQ(FootnoteText(document.footnotes[0]), "intro_topic");
   EXPECT_EQ(FootnoteText(document.footnotes[1]), "Introduction");
   EXPECT_EQ(FootnoteText(document.footnotes[2]), "one;two");
+}
+
+struct MarkCase {
+  const char* body;
+  const char* paragraph;  // DescribeInlines of the first paragraph
+  const char* mark;       // of the first footnote
+};
+
+class CharacterBeforeAFootnote : public ::testing::TestWithParam<MarkCase> {};
+
+TEST_P(CharacterBeforeAFootnote, IsAMarkOnlyWhereAHelpStyleMarkStands) {
+  const Document document = ReadOk(InDocument(GetParam().body));
+  EXPECT_EQ(DescribeInlines(ParagraphAt(document, 0)), GetParam().paragraph) << GetParam().body;
+  ASSERT_FALSE(document.footnotes.empty());
+  EXPECT_EQ(document.footnotes[0].mark, GetParam().mark) << GetParam().body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Footnotes, CharacterBeforeAFootnote,
+    ::testing::Values(
+        // The author's text before an unmarked footnote stays text.
+        MarkCase{"Text{\\footnote A note.}", R"("Text"<fn 0>)", ""},
+        MarkCase{"See NOTE{\\footnote E is not a mark here}", R"("See NOTE"<fn 0>)", ""},
+        MarkCase{"Plan B{\\footnote B is the other plan}", R"("Plan B"<fn 0>)", ""},
+        MarkCase{"costs 5${\\footnote in dollars}", R"("costs 5$"<fn 0>)", ""},
+        MarkCase{"x{\\b y}{\\footnote a note}", R"("x""y"[b]<fn 0>)", ""},
+        // Help-style marks: symbols after anything but a letter or digit, capital letters (index
+        // tags) at the paragraph's start or after another footnote.
+        MarkCase{"#{\\footnote # ctx}Title", R"(<fn 0>"Title")", "#"},
+        MarkCase{"Title ${\\footnote $ Title}", R"("Title "<fn 0>)", "$"},
+        MarkCase{"^{\\footnote ^ 2;5;}x", R"(<fn 0>"x")", "^"},
+        MarkCase{"K{\\footnote K red}", R"(<fn 0>)", "K"},
+        MarkCase{"{\\up A}{\\footnote A cars}", R"(<fn 0>[up=6])", "A"},
+        MarkCase{"{\\b Heading}\\~*{\\footnote x}", "\"Heading\"[b]\"\u00A0\"<fn 0>", "*"},
+        // A symbol after text counts when the footnote repeats it.
+        MarkCase{"C#{\\footnote # csharp}", R"("C"<fn 0>)", "#"}));
+
+TEST(Footnotes, ALetterAfterAnotherFootnoteIsAKeywordMark) {
+  const Document document = ReadOk(InDocument("#{\\footnote # a}K{\\footnote K red}Text"));
+  EXPECT_EQ(DescribeInlines(ParagraphAt(document, 0)), R"(<fn 0><fn 1>"Text")");
+  ASSERT_EQ(document.footnotes.size(), 2u);
+  EXPECT_EQ(document.footnotes[1].mark, "K");
 }
 
 TEST(Footnotes, NumberedFootnotesKeepTheirMarkInTheirText) {
