@@ -118,6 +118,7 @@ std::shared_ptr<TopicWindow> OpenTitle(PlayerState& state, const std::optional<s
   ApplyDisplaySettings(state, NonScrollingObject(*window));
   ApplyDisplaySettings(state, ScrollingObject(*window));
   LayoutMainWindow(state);
+  window->window->show();  // shown once it has its place, so it is laid out once
 
   const HTITLE shown = hMVGetTitle(PrimaryObject(*window));
   state.groups = ReadGroupTable(shown);

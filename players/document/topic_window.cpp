@@ -124,7 +124,6 @@ std::shared_ptr<TopicWindow> CreateTopicWindow(PlayerState& state, HTITLE title,
   record->alive = true;
   window->setRecord(record.get());
   GoToContents(*record);
-  if (child) window->show();
   return record;
 }
 

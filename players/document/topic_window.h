@@ -44,7 +44,8 @@ std::shared_ptr<TopicWindow> RecordOfWindow(const PlayerState& state, const QWid
 TopicWindow* ActiveOrMainTopicWindow(const PlayerState& state);
 
 // A topic window showing the title's contents topic; child is the main topic window's style,
-// otherwise an overlapped window owned by parent. Null when its panes cannot be made.
+// otherwise an overlapped window owned by parent; either is left hidden, for the caller to place
+// and show. Null when its panes cannot be made.
 std::shared_ptr<TopicWindow> CreateTopicWindow(PlayerState& state, HTITLE title, QWidget* parent,
                                                bool child, HotspotHandler handler);
 void DestroyTopicWindow(PlayerState& state, TopicWindow& window);

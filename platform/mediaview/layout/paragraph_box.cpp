@@ -110,6 +110,7 @@ ParagraphBox::ParagraphBox(PreparedParagraph prepared, const titlefile::Paragrap
       height = spacing;
     }
     lines_.push_back({y, y + height});
+    tallestLine_ = std::max({tallestLine_, height, line.height()});
     y += height;
   }
   layout_->endLayout();
@@ -273,7 +274,13 @@ void ParagraphBox::Draw(QPainter& painter, QPointF origin, const ParagraphPaint&
     format.setForeground(settings.selectionText);
     selections.append({from, to - from, format});
   }
-  layout_->draw(&painter, origin, selections);
+  // Only the lines near the clip are drawn: a long paragraph has many lines off the view. The
+  // margin of a line's height keeps ink that reaches past its band (accents, raised text).
+  QRectF clip;
+  if (painter.hasClipping()) {
+    clip = painter.clipBoundingRect().adjusted(0, -tallestLine_, 0, tallestLine_);
+  }
+  layout_->draw(&painter, origin, selections, clip);
   for (const InlineObject& object : prepared_.objects) {
     const QRectF rect = ObjectRect(object).translated(origin);
     if (!object.image.isNull()) {

@@ -84,6 +84,7 @@ class ParagraphBox {
   std::vector<Line> lines_;
   double height_ = 0;
   double rightExtent_ = 0;
+  double tallestLine_ = 0;
   QRectF frame_;  // inside the indents, between the spaces: shading and borders
   QColor shading_;
   struct Edge {

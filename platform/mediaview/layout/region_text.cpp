@@ -100,6 +100,12 @@ TextFormatter::TextFormatter(const StyleTable& styles,
       windowSizer_(std::move(windowSizer)) {}
 
 QFont TextFormatter::FontOf(std::uint32_t styleIndex) const {
+  auto it = fonts_.find(styleIndex);
+  if (it == fonts_.end()) it = fonts_.emplace(styleIndex, BuildFont(styleIndex)).first;
+  return it->second;
+}
+
+QFont TextFormatter::BuildFont(std::uint32_t styleIndex) const {
   static const titlefile::CharStyle kPlain;
   const titlefile::CharStyle& style = styleIndex < styles_.size() ? styles_[styleIndex] : kPlain;
   QFont font(style.fontName.empty() ? settings_.defaultFamily
@@ -115,12 +121,29 @@ QFont TextFormatter::FontOf(std::uint32_t styleIndex) const {
   return font;
 }
 
-QTextCharFormat TextFormatter::FormatOf(std::uint32_t styleIndex, int hotspot) const {
+TextFormatter::HotspotLook TextFormatter::LookOf(int hotspot) const {
+  if (hotspot < 0 || static_cast<std::size_t>(hotspot) >= hotspots_.size()) {
+    return HotspotLook::None;
+  }
+  return hotspots_[hotspot].kind == titlefile::HotspotKind::Popup ? HotspotLook::Popup
+                                                                  : HotspotLook::Jump;
+}
+
+const QTextCharFormat& TextFormatter::FormatOf(std::uint32_t styleIndex, int hotspot) const {
+  const HotspotLook look = LookOf(hotspot);
+  auto it = formats_.find(FormatKey(styleIndex, look));
+  if (it == formats_.end()) {
+    it = formats_.emplace(FormatKey(styleIndex, look), BuildFormat(styleIndex, look)).first;
+  }
+  return it->second;
+}
+
+QTextCharFormat TextFormatter::BuildFormat(std::uint32_t styleIndex, HotspotLook look) const {
   static const titlefile::CharStyle kPlain;
   const titlefile::CharStyle& style = styleIndex < styles_.size() ? styles_[styleIndex] : kPlain;
   QTextCharFormat format;
   format.setFont(FontOf(styleIndex));
-  const bool isHotspot = hotspot >= 0 && static_cast<std::size_t>(hotspot) < hotspots_.size();
+  const bool isHotspot = look != HotspotLook::None;
   if (style.color != titlefile::kAutoColor) {
     format.setForeground(ColorFromRgb(style.color));
   } else {
@@ -132,7 +155,7 @@ QTextCharFormat TextFormatter::FormatOf(std::uint32_t styleIndex, int hotspot) c
   QTextCharFormat::UnderlineStyle underline = UnderlineOf(style.underline);
   // A hotspot's label keeps the title's look, except that its marking strike is not drawn and
   // a popup's single underline is dotted, so jumps and popups tell apart.
-  if (isHotspot && hotspots_[hotspot].kind == titlefile::HotspotKind::Popup &&
+  if (look == HotspotLook::Popup &&
       underline == QTextCharFormat::SingleUnderline) {
     underline = QTextCharFormat::DotLine;
   }

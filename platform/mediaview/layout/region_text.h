@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "layout_settings.h"
@@ -61,6 +62,9 @@ struct WindowLook {
 };
 using WindowSizer = std::function<WindowLook(const titlefile::EmbeddedWindow&)>;
 
+// Formats and fonts are built once per style (and hotspot kind) and then shared: a topic of
+// many short runs would otherwise build a font and a format, and its own copy in the layout,
+// for every run. Not for use from two threads at once.
 class TextFormatter {
  public:
   TextFormatter(const StyleTable& styles, const std::vector<titlefile::Hotspot>& hotspots,
@@ -77,13 +81,23 @@ class TextFormatter {
   const LayoutSettings& settings() const { return settings_; }
 
  private:
-  QTextCharFormat FormatOf(std::uint32_t style, int hotspot) const;
+  // What a run's format depends on besides its style: whether it is a hotspot, and a popup.
+  enum class HotspotLook : std::uint64_t { None = 0, Jump = 1, Popup = 2 };
+  HotspotLook LookOf(int hotspot) const;
+  static std::uint64_t FormatKey(std::uint32_t style, HotspotLook look) {
+    return std::uint64_t{style} << 2 | static_cast<std::uint64_t>(look);
+  }
+  const QTextCharFormat& FormatOf(std::uint32_t style, int hotspot) const;
+  QTextCharFormat BuildFormat(std::uint32_t style, HotspotLook look) const;
+  QFont BuildFont(std::uint32_t style) const;
   InlineObject PictureObject(const titlefile::PictureData& picture) const;
 
   const StyleTable& styles_;
   const std::vector<titlefile::Hotspot>& hotspots_;
   LayoutSettings settings_;
   WindowSizer windowSizer_;
+  mutable std::unordered_map<std::uint32_t, QFont> fonts_;
+  mutable std::unordered_map<std::uint64_t, QTextCharFormat> formats_;
 };
 
 QColor ColorFromRgb(titlefile::Rgb rgb);

@@ -44,6 +44,7 @@ TopicLayout::TopicLayout(std::shared_ptr<const titlefile::Region> region,
 TopicLayout::~TopicLayout() = default;
 
 void TopicLayout::Reset() {
+  kept_ = WidthLayout{};
   anchorTop_ = -1;
   laid_.clear();
   lines_.clear();
@@ -158,7 +159,43 @@ void TopicLayout::SetViewSize(QSize size) {
     view_ = size;
     return;
   }
-  RelayoutKeepingPlace([&] { view_ = size; });
+  const int oldWidth = view_.width();
+  const bool keepPlace = !laid_.empty();  // nothing laid out yet: no place to keep
+  const int place = keepPlace ? TopOffset() : 0;
+  const bool whole = keepPlace && complete();
+  if (KeptLayoutFits(size.width())) {
+    view_ = size;
+    SwapWidthLayout(kept_);
+    kept_.width = whole ? oldWidth : -1;
+    anchorTop_ = -1;
+  } else {
+    WidthLayout old;
+    if (whole) {
+      SwapWidthLayout(old);
+      old.width = oldWidth;
+    }
+    view_ = size;
+    Reset();
+    kept_ = std::move(old);
+  }
+  if (keepPlace) ScrollToOffset(place);
+}
+
+// Only a whole layout is kept, and only where a fresh one would be whole too (a short region, or
+// one block, which realizing lays out whole): the sizes and estimates are then the same.
+bool TopicLayout::KeptLayoutFits(int width) const {
+  if (kept_.width != width || kept_.laid.size() != index_.blocks().size()) return false;
+  return index_.length() <= kWholeLayoutCharacters || index_.blocks().size() == 1;
+}
+
+void TopicLayout::SwapWidthLayout(WidthLayout& other) {
+  std::swap(laid_, other.laid);
+  std::swap(lines_, other.lines);
+  std::swap(estimatedHeights_, other.estimatedHeights);
+  std::swap(estimatedLines_, other.estimatedLines);
+  std::swap(unlaidHeight_, other.unlaidHeight);
+  std::swap(unlaidLines_, other.unlaidLines);
+  std::swap(rightExtent_, other.rightExtent);
 }
 
 void TopicLayout::SetSettings(const LayoutSettings& settings) {

@@ -174,6 +174,22 @@ class TopicLayout {
     QPointF origin;
   };
 
+  // The lines laid out at one width, kept when the width changes: a window whose scroll bar
+  // comes and goes lays its text out at two widths in turn.
+  struct WidthLayout {
+    int width = -1;
+    std::vector<LaidBlock> laid;
+    std::vector<ScrollLine> lines;
+    std::vector<double> estimatedHeights;
+    std::vector<int> estimatedLines;
+    double unlaidHeight = 0;
+    int unlaidLines = 0;
+    double rightExtent = 0;
+  };
+  void SwapWidthLayout(WidthLayout& other);
+  // True when the layout kept for the other width is what laying out afresh would give.
+  bool KeptLayoutFits(int width) const;
+
   void Reset();
   // Applies a change that invalidates the lines, keeping the top of the view on the same place.
   void RelayoutKeepingPlace(const std::function<void()>& change);
@@ -204,6 +220,7 @@ class TopicLayout {
   RegionIndex index_;
   std::unique_ptr<TextFormatter> formatter_;
   QSize view_{0, 0};
+  WidthLayout kept_;
   std::vector<LaidBlock> laid_;
   std::vector<ScrollLine> lines_;
   std::vector<double> estimatedHeights_;  // per block
