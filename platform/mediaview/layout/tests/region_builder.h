@@ -21,7 +21,8 @@ inline void EnsureGuiApplication() {
   static QGuiApplication app(argc, argv);
 }
 
-// Style 0: 12 pt sans (16 px at 96 dpi); 1: bold; 2: jump label; 3: 24 pt; 4: red.
+// Style 0: 12 pt sans (16 px at 96 dpi); 1: bold; 2: jump label; 3: 24 pt; 4: red;
+// 5: small capitals; 6: all capitals.
 inline std::shared_ptr<const StyleTable> TestStyles() {
   titlefile::CharStyle plain;
   plain.fontName = "DejaVu Sans";
@@ -34,7 +35,12 @@ inline std::shared_ptr<const StyleTable> TestStyles() {
   large.size = 48;
   titlefile::CharStyle red = plain;
   red.color = 0x0000FF;
-  return std::make_shared<const StyleTable>(StyleTable{plain, bold, jump, large, red});
+  titlefile::CharStyle smallCaps = plain;
+  smallCaps.smallCaps = true;
+  titlefile::CharStyle allCaps = plain;
+  allCaps.allCaps = true;
+  return std::make_shared<const StyleTable>(
+      StyleTable{plain, bold, jump, large, red, smallCaps, allCaps});
 }
 
 inline titlefile::TopicParagraph Para(const std::string& text, std::uint32_t style = 0) {
