@@ -138,8 +138,9 @@ struct ParagraphFormat {
   bool keepWithNext =
       false;  // \keepn; a topic's leading \keepn paragraphs are its non-scrolling region
   bool pageBreakBefore = false;  // \pagebb
-  bool rightToLeft = false;      // \rtlpar: lines run, and are aligned and indented first, from the right
-  std::vector<TabStop> tabs;     // in ascending order of position as written
+  bool rightToLeft =
+      false;  // \rtlpar: lines run, and are aligned and indented first, from the right
+  std::vector<TabStop> tabs;  // in ascending order of position as written
   Border borderTop, borderLeft, borderBottom, borderRight, borderBetween;
   Shading shading;
   bool operator==(const ParagraphFormat&) const = default;

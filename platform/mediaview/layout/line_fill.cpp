@@ -22,8 +22,9 @@ int InnerBlanks(const QString& text, int start, int end) {
 }  // namespace
 
 bool HasObjectIn(const PreparedParagraph& paragraph, int start, int end) {
-  return std::any_of(paragraph.objects.begin(), paragraph.objects.end(),
-                     [&](const InlineObject& o) { return o.position >= start && o.position < end; });
+  return std::any_of(
+      paragraph.objects.begin(), paragraph.objects.end(),
+      [&](const InlineObject& o) { return o.position >= start && o.position < end; });
 }
 
 double TextDescent(const PreparedParagraph& paragraph, int start, int end) {

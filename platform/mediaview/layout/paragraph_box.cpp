@@ -1,11 +1,11 @@
 #include "paragraph_box.h"
 
-#include "line_fill.h"
-
 #include <QFontMetricsF>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+
+#include "line_fill.h"
 
 namespace topiclayout {
 namespace {
@@ -139,8 +139,8 @@ ParagraphBox::ParagraphBox(PreparedParagraph prepared, const titlefile::Paragrap
       const int end = line.textStart() + line.textLength();
       const bool broken = end > 0 && prepared_.text.at(end - 1) == QChar(QChar::LineSeparator);
       if (i + 1 < lineCount() && !broken) continue;
-      ragged.push_back({line.textStart(), broken ? end - 1 : end,
-                        line.width() - line.naturalTextWidth()});
+      ragged.push_back(
+          {line.textStart(), broken ? end - 1 : end, line.width() - line.naturalTextWidth()});
     }
     layout_->setFormats(SpreadFormats(prepared_, ragged));
     y = BreakLines(frame, layout, formatter, before + topInset);

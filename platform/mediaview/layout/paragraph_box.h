@@ -78,7 +78,7 @@ class ParagraphBox {
   };
   // Where a paragraph's lines go across the column, in pixels.
   struct LineFrame {
-    double left = 0;   // indents
+    double left = 0;  // indents
     double right = 0;
     double first = 0;  // the first line's, from the side lines start on
     double columnWidth = 0;

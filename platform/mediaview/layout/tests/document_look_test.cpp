@@ -3,7 +3,6 @@
 // tab stops are measured from.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QFontMetricsF>
 
 #include "region_builder.h"
@@ -19,8 +18,8 @@ class DocumentLookTest : public ::testing::Test {
 
   static std::unique_ptr<TopicLayout> Make(std::vector<titlefile::TopicParagraph> paragraphs,
                                            QSize view = QSize(300, 400)) {
-    auto layout =
-        std::make_unique<TopicLayout>(RegionOf(std::move(paragraphs)), TestStyles(), TestSettings());
+    auto layout = std::make_unique<TopicLayout>(RegionOf(std::move(paragraphs)), TestStyles(),
+                                                TestSettings());
     layout->SetViewSize(view);
     layout->Realize();
     return layout;
@@ -146,20 +145,6 @@ TEST_F(DocumentLookTest, DistributedParagraphsJustifyTheirLastLines) {
   }
 }
 
-titlefile::PictureData Picture(int width, int height) {
-  QImage picture(width, height, QImage::Format_RGB32);
-  picture.fill(qRgb(255, 0, 0));
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  titlefile::PictureData data;
-  data.width = width * 15;
-  data.height = height * 15;
-  data.data.assign(png.begin(), png.end());
-  return data;
-}
-
 TEST_F(DocumentLookTest, LineWithAPictureIsOnlyAsDeepAsItsText) {
   QFont font("DejaVu Sans");
   font.setPixelSize(16);
@@ -170,9 +155,9 @@ TEST_F(DocumentLookTest, LineWithAPictureIsOnlyAsDeepAsItsText) {
     double height;  // of the line
   };
   const Case cases[] = {
-      {"alone", ParaOf(Picture(40, 60)), 60 + metrics.descent()},
-      {"with text", ParaOf(Styled("ab"), Picture(40, 60), Styled("cd")), 60 + metrics.descent()},
-      {"small beside text", ParaOf(Styled("ab"), Picture(4, 4)), metrics.height()},
+      {"alone", ParaOf(RedPicture(40, 60)), 60 + metrics.descent()},
+      {"with text", ParaOf(Styled("ab"), RedPicture(40, 60), Styled("cd")), 60 + metrics.descent()},
+      {"small beside text", ParaOf(Styled("ab"), RedPicture(4, 4)), metrics.height()},
   };
   for (const Case& c : cases) {
     auto paragraph = c.paragraph;

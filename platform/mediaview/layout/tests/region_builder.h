@@ -1,6 +1,7 @@
 // Regions made in code for the layout tests: fixed fonts (DejaVu) so geometry is reproducible.
 #pragma once
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <memory>
@@ -60,6 +61,21 @@ titlefile::TopicParagraph ParaOf(Pieces&&... pieces) {
   titlefile::TopicParagraph paragraph;
   (paragraph.pieces.emplace_back(std::forward<Pieces>(pieces)), ...);
   return paragraph;
+}
+
+// A red PNG shown at its size in pixels (15 twips a pixel at 96 dpi).
+inline titlefile::PictureData RedPicture(int width, int height) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(qRgb(255, 0, 0));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  titlefile::PictureData data;
+  data.width = width * 15;
+  data.height = height * 15;
+  data.data.assign(png.begin(), png.end());
+  return data;
 }
 
 inline std::shared_ptr<titlefile::Region> RegionOf(std::vector<titlefile::TopicParagraph> ps) {

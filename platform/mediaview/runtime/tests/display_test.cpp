@@ -28,7 +28,6 @@ class DisplayTest : public mvtest::FixtureDisplayTest {
     EXPECT_TRUE(fMVApplyToDC(object_, DC{&painter, &image}, nullptr));
     return image;
   }
-
 };
 
 TEST_F(DisplayTest, RegionsArePresentOrAbsentAsTheTopicSays) {
