@@ -90,7 +90,9 @@ struct CharFormat {
 // ---------------------------------------------------------------------------------------------
 // Paragraph formatting
 
-enum class Alignment : std::uint8_t { Left, Center, Right, Justify };
+// Distributed (\qd) justifies the last line too. In a right-to-left paragraph Left and Right
+// name the side a line starts and ends on: Left is aligned from the right.
+enum class Alignment : std::uint8_t { Left, Center, Right, Justify, Distributed };
 
 enum class TabKind : std::uint8_t { Left, Center, Right, Decimal, Bar };
 enum class TabLeader : std::uint8_t { None, Dots, Hyphens, Underline, ThickLine, Equals };
@@ -136,7 +138,9 @@ struct ParagraphFormat {
   bool keepWithNext =
       false;  // \keepn; a topic's leading \keepn paragraphs are its non-scrolling region
   bool pageBreakBefore = false;  // \pagebb
-  std::vector<TabStop> tabs;     // in ascending order of position as written
+  bool rightToLeft =
+      false;  // \rtlpar: lines run, and are aligned and indented first, from the right
+  std::vector<TabStop> tabs;  // in ascending order of position as written
   Border borderTop, borderLeft, borderBottom, borderRight, borderBetween;
   Shading shading;
   bool operator==(const ParagraphFormat&) const = default;

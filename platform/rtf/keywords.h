@@ -35,7 +35,8 @@ namespace rtf::detail {
   X(ulhwave) X(ulnone) X(strike) X(striked) X(v) X(caps) X(scaps) X(super) X(sub)               \
   X(nosupersub) X(up) X(dn) X(fs) X(cf) X(cb) X(highlight) X(chcbpat)                           \
   G(Paragraph) /* paragraph formatting */                                                       \
-  X(pard) X(ql) X(qc) X(qr) X(qj) X(qd) X(li) X(ri) X(fi) X(lin) X(rin) X(sb) X(sa) X(sl)       \
+  X(pard) X(ql) X(qc) X(qr) X(qj) X(qd) X(qt) X(rtlpar) X(ltrpar) X(li) X(ri) X(fi) X(lin)      \
+  X(rin) X(sb) X(sa) X(sl)                                                                      \
   X(slmult) X(keep) X(keepn) X(pagebb) X(intbl) X(itap) X(tx) X(tb) X(tqr) X(tqc) X(tqdec)      \
   X(tldot) X(tlhyph) X(tlul) X(tlth) X(tleq) X(shading) X(cbpat) X(cfpat)                       \
   G(Border) /* paragraph and cell borders */                                                    \

@@ -171,8 +171,17 @@ bool Reader::OnParagraphWord(Keyword word, bool hasParam, std::int32_t param) {
       para.alignment = Alignment::Right;
       return true;
     case Keyword::qj:
-    case Keyword::qd:
       para.alignment = Alignment::Justify;
+      return true;
+    case Keyword::qd:  // distributed; what "justify the last line too" is saved as
+    case Keyword::qt:  // Thai distributed
+      para.alignment = Alignment::Distributed;
+      return true;
+    case Keyword::rtlpar:
+      para.rightToLeft = true;
+      return true;
+    case Keyword::ltrpar:
+      para.rightToLeft = false;
       return true;
     case Keyword::li:
     case Keyword::lin:

@@ -557,6 +557,8 @@ void Writer::ParagraphFormatWords(const ParagraphFormat& format, bool withStyle)
   if (format.alignment == Alignment::Center) out_.Word("qc");
   if (format.alignment == Alignment::Right) out_.Word("qr");
   if (format.alignment == Alignment::Justify) out_.Word("qj");
+  if (format.alignment == Alignment::Distributed) out_.Word("qd");
+  if (format.rightToLeft) out_.Word("rtlpar");
   if (format.leftIndent != 0) out_.Word("li", format.leftIndent);
   if (format.rightIndent != 0) out_.Word("ri", format.rightIndent);
   if (format.firstLineIndent != 0) out_.Word("fi", format.firstLineIndent);

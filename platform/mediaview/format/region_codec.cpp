@@ -13,8 +13,12 @@ constexpr std::uint64_t kRegionVersion = 1;
 enum class PieceTag : std::uint8_t { Text = 0, Tab = 1, LineBreak = 2, Picture = 3, Window = 4 };
 enum class BlockTag : std::uint8_t { Paragraph = 0, Table = 1 };
 
+// A paragraph layout's flags; titles written before right-to-left paragraphs hold 0 or 1 here.
+constexpr std::uint64_t kMultipleFlag = 1;
+constexpr std::uint64_t kRightToLeftFlag = 2;
+
 // Largest enumerator of each enum the decoder accepts.
-constexpr std::uint64_t kMaxAlignment = static_cast<std::uint64_t>(rtf::Alignment::Justify);
+constexpr std::uint64_t kMaxAlignment = static_cast<std::uint64_t>(rtf::Alignment::Distributed);
 constexpr std::uint64_t kMaxTabKind = static_cast<std::uint64_t>(rtf::TabKind::Bar);
 constexpr std::uint64_t kMaxTabLeader = static_cast<std::uint64_t>(rtf::TabLeader::Equals);
 constexpr std::uint64_t kMaxBorderStyle = static_cast<std::uint64_t>(rtf::BorderStyle::Hairline);
@@ -75,7 +79,8 @@ class Encoder {
     at.Signed(layout.spaceBefore);
     at.Signed(layout.spaceAfter);
     at.Signed(layout.lineSpacing);
-    at.Unsigned(layout.lineSpacingMultiple ? 1 : 0);
+    at.Unsigned((layout.lineSpacingMultiple ? kMultipleFlag : 0) |
+                (layout.rightToLeft ? kRightToLeftFlag : 0));
     at.Unsigned(layout.tabs.size());
     for (const rtf::TabStop& tab : layout.tabs) {
       at.Signed(tab.position);
@@ -230,7 +235,9 @@ class Decoder {
     layout.spaceBefore = in_.Int32();
     layout.spaceAfter = in_.Int32();
     layout.lineSpacing = in_.Int32();
-    layout.lineSpacingMultiple = in_.Bounded(1) == 1;
+    const std::uint64_t flags = in_.Bounded(kMultipleFlag | kRightToLeftFlag);
+    layout.lineSpacingMultiple = (flags & kMultipleFlag) != 0;
+    layout.rightToLeft = (flags & kRightToLeftFlag) != 0;
     for (std::size_t n = in_.Count(); n > 0 && in_.ok(); --n) {
       rtf::TabStop tab;
       tab.position = in_.Int32();

@@ -4,6 +4,7 @@
 //   hotspot   := kind target-text hash
 //   block     := 0 paragraph | 1 table
 //   paragraph := layout mark-style piece-count piece*
+//   layout    := alignment indents spacing flags(1 multiple, 2 right-to-left) tabs borders shading
 //   piece     := 0 text style hotspot+1 | 1 (tab) | 2 (line break)
 //              | 3 format width height hotspot+1 bytes | 4 placement module class data
 //   table     := row-count (left gap height alignment cell-count cell*)*

@@ -33,7 +33,7 @@ static_assert(NumbersAre({Strike::None, Strike::Single, Strike::Double}));
 static_assert(NumbersAre(
     {VerticalPosition::Baseline, VerticalPosition::Superscript, VerticalPosition::Subscript}));
 static_assert(NumbersAre({Alignment::Left, Alignment::Center, Alignment::Right,
-                          Alignment::Justify}));
+                          Alignment::Justify, Alignment::Distributed}));
 static_assert(NumbersAre({TabKind::Left, TabKind::Center, TabKind::Right, TabKind::Decimal,
                           TabKind::Bar}));
 static_assert(NumbersAre({TabLeader::None, TabLeader::Dots, TabLeader::Hyphens,

@@ -63,6 +63,7 @@ struct ParagraphLayout {
   std::vector<rtf::TabStop> tabs;
   BorderSpec borderTop, borderLeft, borderBottom, borderRight;
   ShadingSpec shading;
+  bool rightToLeft = false;
   bool operator==(const ParagraphLayout&) const = default;
 };
 

@@ -118,16 +118,19 @@ std::string HtmlSpanStyle(const titlefile::CharStyle& style) {
 }
 
 std::string HtmlParagraphStyle(const titlefile::ParagraphLayout& layout) {
-  std::string css = "margin:0;";
+  std::string css = layout.rightToLeft ? "margin:0;direction:rtl;" : "margin:0;";
   switch (layout.alignment) {
     case rtf::Alignment::Center:
       css += "text-align:center;";
       break;
-    case rtf::Alignment::Right:
-      css += "text-align:right;";
+    case rtf::Alignment::Right:  // the end a line runs to, as the layout reads it
+      css += "text-align:end;";
       break;
     case rtf::Alignment::Justify:
       css += "text-align:justify;";
+      break;
+    case rtf::Alignment::Distributed:
+      css += "text-align:justify;text-align-last:justify;";
       break;
     default:
       break;
@@ -217,6 +220,7 @@ struct RtfBuilder {
     paragraph.format.lineSpacing = layout.lineSpacing;
     paragraph.format.lineSpacingMultiple = layout.lineSpacingMultiple;
     paragraph.format.tabs = layout.tabs;
+    paragraph.format.rightToLeft = layout.rightToLeft;
     paragraph.markFormat = Format(StyleOf(source, slice.unit->paragraph->markStyle));
     for (const Slice& s : slice.slices) {
       if (const auto* text = std::get_if<titlefile::StyledText>(s.piece)) {

@@ -5,19 +5,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "line_fill.h"
+
 namespace topiclayout {
 namespace {
 
-Qt::Alignment AlignmentOf(rtf::Alignment alignment) {
+// QTextLayout takes left and right as they are on the screen; a right-to-left paragraph's left
+// is the side its lines start on.
+Qt::Alignment AlignmentOf(rtf::Alignment alignment, bool rightToLeft) {
   switch (alignment) {
     case rtf::Alignment::Center:
       return Qt::AlignHCenter;
     case rtf::Alignment::Right:
-      return Qt::AlignRight;
+      return rightToLeft ? Qt::AlignLeft : Qt::AlignRight;
     case rtf::Alignment::Justify:
+    case rtf::Alignment::Distributed:
       return Qt::AlignJustify;
     default:
-      return Qt::AlignLeft;
+      return rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
   }
 }
 
@@ -32,6 +37,44 @@ QTextOption::TabType TabTypeOf(rtf::TabKind kind) {
     default:
       return QTextOption::LeftTab;
   }
+}
+
+// The paragraph's stops as QTextLayout takes them: from where the first line starts, which is
+// where it measures from, although a paragraph measures them from its margin. Under a hanging
+// indent the indent itself is a stop, so that text after a bullet lines up with the lines below
+// it; past the last stop they go on every half inch from the margin.
+QList<QTextOption::Tab> TabsOf(const titlefile::ParagraphLayout& layout,
+                               const TextFormatter& formatter, double columnWidth) {
+  constexpr std::int32_t kDefaultStop = 720;
+  constexpr int kMostDefaultStops = 256;
+  std::vector<rtf::TabStop> stops;
+  const std::int32_t indent = layout.rightToLeft ? layout.rightIndent : layout.leftIndent;
+  bool hanging = layout.firstLineIndent < 0;
+  for (const rtf::TabStop& stop : layout.tabs) {
+    if (stop.kind == rtf::TabKind::Bar) continue;
+    if (hanging && stop.position >= indent) {
+      if (stop.position > indent) stops.push_back(rtf::TabStop{indent});
+      hanging = false;
+    }
+    hanging = hanging && stop.position <= indent + layout.firstLineIndent;
+    stops.push_back(stop);
+  }
+  if (hanging) stops.push_back(rtf::TabStop{indent});
+  const double twipsPerPixel = 1440.0 / formatter.settings().dpi;
+  const double columnTwips = std::min(columnWidth * twipsPerPixel, 22.0 * 1440);
+  std::int32_t next = (stops.empty() ? 0 : stops.back().position) / kDefaultStop * kDefaultStop;
+  for (int n = 0; n < kMostDefaultStops && (next += kDefaultStop) < columnTwips; ++n) {
+    stops.push_back(rtf::TabStop{next});
+  }
+  const std::int32_t lineStart = indent + layout.firstLineIndent;
+  QList<QTextOption::Tab> tabs;
+  for (const rtf::TabStop& stop : stops) {
+    if (stop.position <= lineStart) continue;
+    tabs.append(QTextOption::Tab(formatter.TwipsToPixels(stop.position - lineStart),
+                                 TabTypeOf(stop.kind),
+                                 stop.kind == rtf::TabKind::Decimal ? QChar('.') : QChar()));
+  }
+  return tabs;
 }
 
 }  // namespace
@@ -63,25 +106,17 @@ ParagraphBox::ParagraphBox(PreparedParagraph prepared, const titlefile::Paragrap
     : prepared_(std::move(prepared)) {
   const double left = formatter.TwipsToPixels(layout.leftIndent);
   const double right = formatter.TwipsToPixels(layout.rightIndent);
-  const double first = formatter.TwipsToPixels(layout.firstLineIndent);
   const double before = std::max(0.0, formatter.TwipsToPixels(layout.spaceBefore));
   const double after = std::max(0.0, formatter.TwipsToPixels(layout.spaceAfter));
-  const double available = std::max(1.0, columnWidth - left - right);
 
   layout_ = std::make_unique<QTextLayout>(prepared_.text, prepared_.baseFont);
   layout_->setCacheEnabled(true);
   layout_->setFormats(prepared_.formats);
-  QTextOption option(AlignmentOf(layout.alignment));
+  QTextOption option(AlignmentOf(layout.alignment, layout.rightToLeft));
+  option.setTextDirection(layout.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setTabStopDistance(formatter.TwipsToPixels(720));
-  QList<QTextOption::Tab> tabs;
-  for (const rtf::TabStop& stop : layout.tabs) {
-    if (stop.kind == rtf::TabKind::Bar) continue;
-    QTextOption::Tab tab(formatter.TwipsToPixels(stop.position), TabTypeOf(stop.kind),
-                         stop.kind == rtf::TabKind::Decimal ? QChar('.') : QChar());
-    tabs.append(tab);
-  }
-  option.setTabs(tabs);
+  option.setTabs(TabsOf(layout, formatter, columnWidth));
   layout_->setTextOption(option);
 
   const double topInset = layout.borderTop.style != rtf::BorderStyle::None
@@ -92,28 +127,24 @@ ParagraphBox::ParagraphBox(PreparedParagraph prepared, const titlefile::Paragrap
                                  ? formatter.TwipsToPixels(layout.borderBottom.space) +
                                        formatter.TwipsToPixels(layout.borderBottom.width)
                                  : 0.0;
-  double y = before + topInset;
-  const double spacing = std::abs(formatter.TwipsToPixels(layout.lineSpacing));
-  layout_->beginLayout();
-  for (int index = 0;; ++index) {
-    QTextLine line = layout_->createLine();
-    if (!line.isValid()) break;
-    const double indent = index == 0 ? left + first : left;
-    line.setLineWidth(std::max(1.0, index == 0 ? available - first : available));
-    line.setPosition(QPointF(std::max(0.0, indent), y));
-    double height = line.height();
-    if (layout.lineSpacingMultiple && layout.lineSpacing > 0) {
-      height = height * layout.lineSpacing / 240.0;
-    } else if (layout.lineSpacing > 0) {
-      height = std::max(height, spacing);
-    } else if (layout.lineSpacing < 0) {
-      height = spacing;
+  const LineFrame frame{left, right, formatter.TwipsToPixels(layout.firstLineIndent), columnWidth,
+                        layout.rightToLeft};
+  double y = BreakLines(frame, layout, formatter, before + topInset);
+  if (layout.alignment == rtf::Alignment::Distributed) {
+    // Justifying leaves a paragraph's last line, and lines ended by a line break, as they are;
+    // a distributed paragraph widens their blanks too and is laid out once more.
+    std::vector<LineToSpread> ragged;
+    for (int i = 0; i < lineCount(); ++i) {
+      const QTextLine line = layout_->lineAt(i);
+      const int end = line.textStart() + line.textLength();
+      const bool broken = end > 0 && prepared_.text.at(end - 1) == QChar(QChar::LineSeparator);
+      if (i + 1 < lineCount() && !broken) continue;
+      ragged.push_back(
+          {line.textStart(), broken ? end - 1 : end, line.width() - line.naturalTextWidth()});
     }
-    lines_.push_back({y, y + height});
-    tallestLine_ = std::max({tallestLine_, height, line.height()});
-    y += height;
+    layout_->setFormats(SpreadFormats(prepared_, ragged));
+    y = BreakLines(frame, layout, formatter, before + topInset);
   }
-  layout_->endLayout();
   for (int i = 0; i < lineCount(); ++i) rightExtent_ = std::max(rightExtent_, LineRect(i).right());
   height_ = y + bottomInset + after;
   if (!lines_.empty()) {
@@ -134,6 +165,43 @@ ParagraphBox::ParagraphBox(PreparedParagraph prepared, const titlefile::Paragrap
   addBorder(layout.borderRight, QLineF(frame_.topRight(), frame_.bottomRight()));
   if (!borders_.empty() || shading_.isValid())
     rightExtent_ = std::max(rightExtent_, frame_.right());
+}
+
+double ParagraphBox::BreakLines(const LineFrame& frame, const titlefile::ParagraphLayout& layout,
+                                const TextFormatter& formatter, double y) {
+  const double available = std::max(1.0, frame.columnWidth - frame.left - frame.right);
+  const double spacing = std::abs(formatter.TwipsToPixels(layout.lineSpacing));
+  lines_.clear();
+  layout_->beginLayout();
+  for (int index = 0;; ++index) {
+    QTextLine line = layout_->createLine();
+    if (!line.isValid()) break;
+    const double first = index == 0 ? frame.first : 0.0;
+    const double width = std::max(1.0, available - first);
+    // A right-to-left paragraph's first-line indent is at the right: the line is narrower.
+    const double x = frame.rightToLeft ? frame.left : frame.left + first;
+    line.setLineWidth(width);
+    line.setPosition(QPointF(std::max(0.0, x), y));
+    double height = line.height();
+    const int from = line.textStart();
+    const int to = from + line.textLength();
+    if (HasObjectIn(prepared_, from, to)) {
+      // A picture sits on the baseline; below it the line is as deep as its text.
+      height = line.ascent() + TextDescent(prepared_, from, to);
+    }
+    if (layout.lineSpacingMultiple && layout.lineSpacing > 0) {
+      height = height * layout.lineSpacing / 240.0;
+    } else if (layout.lineSpacing > 0) {
+      height = std::max(height, spacing);
+    } else if (layout.lineSpacing < 0) {
+      height = spacing;
+    }
+    lines_.push_back({y, y + height});
+    tallestLine_ = std::max({tallestLine_, height, line.height()});
+    y += height;
+  }
+  layout_->endLayout();
+  return y;
 }
 
 ParagraphBox::ParagraphBox(ParagraphBox&&) noexcept = default;

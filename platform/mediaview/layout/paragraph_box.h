@@ -76,6 +76,17 @@ class ParagraphBox {
     double bandTop = 0;
     double bandBottom = 0;
   };
+  // Where a paragraph's lines go across the column, in pixels.
+  struct LineFrame {
+    double left = 0;  // indents
+    double right = 0;
+    double first = 0;  // the first line's, from the side lines start on
+    double columnWidth = 0;
+    bool rightToLeft = false;
+  };
+  // Lays the text out in lines from y down; returns the y below the last line.
+  double BreakLines(const LineFrame& frame, const titlefile::ParagraphLayout& layout,
+                    const TextFormatter& formatter, double y);
   void DrawDecoration(QPainter& painter, QPointF origin) const;
   QRectF ObjectRect(const InlineObject& object) const;
 

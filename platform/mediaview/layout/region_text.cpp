@@ -68,6 +68,34 @@ QFont PlaceholderFont(const QFont& base, const QSizeF& size) {
   return font;
 }
 
+// QTextLayout applies a font's capitalization only to the layout's own font, never to format
+// ranges, so capitals are made here: one character for one, so that offsets stay those of the
+// title's text. Small capitals are the capitals of lower-case letters at the size fonts use for
+// them (four fifths).
+template <typename AddFormat>
+void AppendCapitals(const QString& text, const QTextCharFormat& format, bool allCaps,
+                    AddFormat& addFormat, QString& out) {
+  QTextCharFormat small = format;
+  QFont smallFont = format.font();
+  smallFont.setCapitalization(QFont::MixedCase);
+  smallFont.setPixelSize(std::max(1, static_cast<int>(std::lround(smallFont.pixelSize() * 0.8))));
+  small.setFont(smallFont);
+  int runStart = static_cast<int>(out.size());
+  bool runSmall = false;
+  for (const QChar c : text) {
+    const bool isSmall = !allCaps && c.isLower();
+    const int at = static_cast<int>(out.size());
+    if (isSmall != runSmall && at > runStart) {
+      addFormat(runStart, at - runStart, runSmall ? small : format);
+      runStart = at;
+    }
+    runSmall = isSmall;
+    out.append(c.toUpper());
+  }
+  const int end = static_cast<int>(out.size());
+  if (end > runStart) addFormat(runStart, end - runStart, runSmall ? small : format);
+}
+
 }  // namespace
 
 QColor ColorFromRgb(titlefile::Rgb rgb) {
@@ -223,9 +251,17 @@ PreparedParagraph TextFormatter::Prepare(const titlefile::TopicParagraph& paragr
   for (const auto& piece : paragraph.pieces) {
     const int position = static_cast<int>(prepared.text.size());
     if (const auto* text = std::get_if<titlefile::StyledText>(&piece)) {
-      prepared.text.append(QString::fromStdString(text->text));
+      const QTextCharFormat format = FormatOf(text->style, text->hotspot);
+      const titlefile::CharStyle* style =
+          text->style < styles_.size() ? &styles_[text->style] : nullptr;
+      if (style != nullptr && (style->allCaps || style->smallCaps)) {
+        AppendCapitals(QString::fromStdString(text->text), format, style->allCaps, addFormat,
+                       prepared.text);
+      } else {
+        prepared.text.append(QString::fromStdString(text->text));
+        addFormat(position, static_cast<int>(prepared.text.size()) - position, format);
+      }
       const int length = static_cast<int>(prepared.text.size()) - position;
-      addFormat(position, length, FormatOf(text->style, text->hotspot));
       addHotspot(position, position + length, text->hotspot);
       lastStyle = text->style;
     } else if (std::holds_alternative<titlefile::TabMark>(piece)) {

@@ -213,7 +213,8 @@ void RegionBuilder::Convert(const rtf::Paragraph& paragraph, titlefile::TopicPar
                 c.Border(f.borderLeft),
                 c.Border(f.borderBottom),
                 c.Border(f.borderRight),
-                c.Shading(f.shading)};
+                c.Shading(f.shading),
+                f.rightToLeft};
   out.markStyle = converter_.Style(paragraph.markFormat);
 
   DocumentConverter::ParagraphScratch& scratch = converter_.scratch();

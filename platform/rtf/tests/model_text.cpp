@@ -128,7 +128,7 @@ std::string DescribeFormat(const ParagraphFormat& format) {
   const auto word = [&](bool differs, const std::string& text) {
     if (differs) out << (out.tellp() > 0 ? " " : "") << text;
   };
-  const char* alignments[] = {"ql", "qc", "qr", "qj"};
+  const char* alignments[] = {"ql", "qc", "qr", "qj", "qd"};
   word(format.style != plain.style, "s=" + std::to_string(format.style));
   word(format.alignment != plain.alignment, alignments[static_cast<int>(format.alignment)]);
   word(format.leftIndent != 0, "li=" + std::to_string(format.leftIndent));
@@ -141,6 +141,7 @@ std::string DescribeFormat(const ParagraphFormat& format) {
   word(format.keepTogether, "keep");
   word(format.keepWithNext, "keepn");
   word(format.pageBreakBefore, "pagebb");
+  word(format.rightToLeft, "rtlpar");
   if (!format.tabs.empty()) {
     std::string tabs = "tabs=";
     const char kinds[] = {'l', 'c', 'r', 'd', 'b'};

@@ -95,6 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
     Paragraphs, ParagraphFormats,
     ::testing::Values(FormatCase{"\\qc x\\par", "qc"}, FormatCase{"\\qr x\\par", "qr"},
                       FormatCase{"\\qj x\\par", "qj"},
+                      // Distributed: the last line justified too.
+                      FormatCase{"\\qd x\\par", "qd"}, FormatCase{"\\qt x\\par", "qd"},
+                      FormatCase{"\\rtlpar\\qr x\\par", "qr rtlpar"},
+                      FormatCase{"\\rtlpar\\ltrpar x\\par", ""},
+                      FormatCase{"\\rtlpar\\pard x\\par", ""},
                       FormatCase{"\\li720\\ri360\\fi-360 x\\par", "li=720 ri=360 fi=-360"},
                       FormatCase{"\\sb120\\sa240\\sl-300 x\\par", "sb=120 sa=240 sl=-300"},
                       FormatCase{"\\sl360\\slmult1 x\\par", "sl=360x"},

@@ -99,8 +99,12 @@ Document EveryPiece() {
             Text("after tab"), LineBreak{}, Text("next line"), FootnoteRef{1, super},
             Bookmark{"target"}, picture, PageBreak{}},
            indented));
+  ParagraphFormat distributedRightToLeft;
+  distributedRightToLeft.alignment = Alignment::Distributed;
+  distributedRightToLeft.rightToLeft = true;
   document.blocks.emplace_back(
-      Para({Text("See "), FieldStart{0}, Text("the target", super), FieldEnd{}, Text(".")}));
+      Para({Text("See "), FieldStart{0}, Text("the target", super), FieldEnd{}, Text(".")},
+           distributedRightToLeft));
   // A field result over two paragraphs, with a field nested in the second.
   document.blocks.emplace_back(Para({FieldStart{1}, Text("contents one"), FieldEnd{}}));
   document.blocks.emplace_back(

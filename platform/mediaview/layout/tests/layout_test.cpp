@@ -176,16 +176,7 @@ TEST_F(LayoutTest, TableRowIsOneLineWithCellsSideBySide) {
 }
 
 TEST_F(LayoutTest, PictureIsDrawnAtItsSizeOnTheBaseline) {
-  QImage picture(40, 30, QImage::Format_RGB32);
-  picture.fill(qRgb(255, 0, 0));
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  titlefile::PictureData data;
-  data.width = 600;  // 40 px
-  data.height = 450;
-  data.data.assign(png.begin(), png.end());
+  const titlefile::PictureData data = RedPicture(40, 30);
   titlefile::TopicParagraph paragraph = ParaOf(Styled("ab"), data, Styled("cd"));
   auto layout = Make(RegionOf({paragraph}), QSize(300, 100));
   const QImage image = Render(*layout);

@@ -1,6 +1,7 @@
 // Regions made in code for the layout tests: fixed fonts (DejaVu) so geometry is reproducible.
 #pragma once
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <memory>
@@ -21,7 +22,8 @@ inline void EnsureGuiApplication() {
   static QGuiApplication app(argc, argv);
 }
 
-// Style 0: 12 pt sans (16 px at 96 dpi); 1: bold; 2: jump label; 3: 24 pt; 4: red.
+// Style 0: 12 pt sans (16 px at 96 dpi); 1: bold; 2: jump label; 3: 24 pt; 4: red;
+// 5: small capitals; 6: all capitals.
 inline std::shared_ptr<const StyleTable> TestStyles() {
   titlefile::CharStyle plain;
   plain.fontName = "DejaVu Sans";
@@ -34,7 +36,12 @@ inline std::shared_ptr<const StyleTable> TestStyles() {
   large.size = 48;
   titlefile::CharStyle red = plain;
   red.color = 0x0000FF;
-  return std::make_shared<const StyleTable>(StyleTable{plain, bold, jump, large, red});
+  titlefile::CharStyle smallCaps = plain;
+  smallCaps.smallCaps = true;
+  titlefile::CharStyle allCaps = plain;
+  allCaps.allCaps = true;
+  return std::make_shared<const StyleTable>(
+      StyleTable{plain, bold, jump, large, red, smallCaps, allCaps});
 }
 
 inline titlefile::TopicParagraph Para(const std::string& text, std::uint32_t style = 0) {
@@ -54,6 +61,21 @@ titlefile::TopicParagraph ParaOf(Pieces&&... pieces) {
   titlefile::TopicParagraph paragraph;
   (paragraph.pieces.emplace_back(std::forward<Pieces>(pieces)), ...);
   return paragraph;
+}
+
+// A red PNG shown at its size in pixels (15 twips a pixel at 96 dpi).
+inline titlefile::PictureData RedPicture(int width, int height) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(qRgb(255, 0, 0));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  titlefile::PictureData data;
+  data.width = width * 15;
+  data.height = height * 15;
+  data.data.assign(png.begin(), png.end());
+  return data;
 }
 
 inline std::shared_ptr<titlefile::Region> RegionOf(std::vector<titlefile::TopicParagraph> ps) {

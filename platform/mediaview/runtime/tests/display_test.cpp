@@ -28,7 +28,6 @@ class DisplayTest : public mvtest::FixtureDisplayTest {
     EXPECT_TRUE(fMVApplyToDC(object_, DC{&painter, &image}, nullptr));
     return image;
   }
-
 };
 
 TEST_F(DisplayTest, RegionsArePresentOrAbsentAsTheTopicSays) {
@@ -178,43 +177,60 @@ TEST_F(DisplayTest, EmbeddedWindowsAreBoxesAndImageWindowsShowTheirBaggagePictur
 // text shows up here. Fonts are DejaVu alone (tests/data/fonts.conf), so the pictures are
 // reproducible whatever else the machine has installed. scripts/update-golden.sh renders them
 // afresh after an intended change, for review.
+void ExpectTopicMatchesReference(const std::string& title, const QString& topic,
+                                 const QString& referenceName) {
+  SCOPED_TRACE(referenceName.toStdString());
+  const QString output =
+      QString::fromStdString(mvtest::ScratchDirectory()) + "/" + referenceName + ".png";
+  QProcess render;
+  render.start(SUITE_PROGRAM_DIR "/mvrender",
+               {QString::fromStdString(title), "--topic", topic, "--width", "500", "-o", output});
+  ASSERT_TRUE(render.waitForFinished(60000));
+  ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+  const QImage actual(output);
+  const QString reference = QString(RUNTIME_TEST_DATA "/reference/") + referenceName + ".png";
+  if (test_support::UpdatingGoldenFiles()) {
+    QFile::remove(reference);
+    ASSERT_TRUE(QFile::copy(output, reference));
+    return;
+  }
+  const QImage expected(reference);
+  ASSERT_FALSE(expected.isNull());
+  ASSERT_EQ(actual.size(), expected.size());
+  int differing = 0;
+  for (int y = 0; y < actual.height(); ++y) {
+    for (int x = 0; x < actual.width(); ++x) {
+      const QColor a = actual.pixelColor(x, y);
+      const QColor e = expected.pixelColor(x, y);
+      const int delta = std::max({std::abs(a.red() - e.red()), std::abs(a.green() - e.green()),
+                                  std::abs(a.blue() - e.blue())});
+      differing += delta > 64;
+    }
+  }
+  EXPECT_LT(differing, actual.width() * actual.height() / 200);  // 0.5 %
+}
+
 TEST_F(DisplayTest, RenderedTopicsMatchTheirReferenceImages) {
   const std::string title = mvtest::FixtureTitlePath();
   for (const char* topic : {"home", "details", "office"}) {
-    const QString output =
-        QString::fromStdString(mvtest::ScratchDirectory()) + "/" + topic + ".png";
-    QProcess render;
-    render.start(SUITE_PROGRAM_DIR "/mvrender",
-                 {QString::fromStdString(title), "--topic", topic, "--width", "500", "-o", output});
-    ASSERT_TRUE(render.waitForFinished(60000));
-    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
-    const QImage actual(output);
-    const QString reference = QString(RUNTIME_TEST_DATA "/reference/") + topic + ".png";
-    if (test_support::UpdatingGoldenFiles()) {
-      QFile::remove(reference);
-      ASSERT_TRUE(QFile::copy(output, reference)) << topic;
-      continue;
-    }
-    const QImage expected(reference);
-    ASSERT_FALSE(expected.isNull()) << topic;
-    ASSERT_EQ(actual.size(), expected.size()) << topic;
-    int differing = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-      for (int x = 0; x < actual.width(); ++x) {
-        const QColor a = actual.pixelColor(x, y);
-        const QColor e = expected.pixelColor(x, y);
-        const int delta = std::max({std::abs(a.red() - e.red()), std::abs(a.green() - e.green()),
-                                    std::abs(a.blue() - e.blue())});
-        differing += delta > 64;
-      }
-    }
-    EXPECT_LT(differing, actual.width() * actual.height() / 200) << topic;  // 0.5 %
+    ExpectTopicMatchesReference(title, topic, topic);
   }
   QProcess bad;
   bad.start(SUITE_PROGRAM_DIR "/mvrender",
             {QString::fromStdString(title), "--topic", "nowhere", "-o", "/dev/null"});
   ASSERT_TRUE(bad.waitForFinished(60000));
   EXPECT_EQ(bad.exitCode(), 3);
+}
+
+// Small capitals, right-to-left paragraphs, distributed lines, a picture alone on its line and
+// tabs under hanging indents, each from RTF through the compiler to the screen.
+TEST_F(DisplayTest, DocumentLayoutTopicsMatchTheirReferenceImages) {
+  std::string log;
+  const std::string title = mvtest::LayoutTitlePath(&log);
+  ASSERT_FALSE(title.empty()) << log;
+  for (const char* topic : {"scaps", "rtl", "justify", "picture", "tabs"}) {
+    ExpectTopicMatchesReference(title, topic, QString("layout-") + topic);
+  }
 }
 
 }  // namespace

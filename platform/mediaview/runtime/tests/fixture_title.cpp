@@ -40,33 +40,41 @@ struct Compiled {
   std::string log;
 };
 
-Compiled Compile() {
+// Compiles tests/data/<folder>/<project>.MVP in a copy of the folder.
+Compiled Compile(const QString& folder, const QString& project) {
   Compiled result;
-  const QString work = QString::fromStdString(ScratchDirectory()) + "/fixture";
+  const QString work = QString::fromStdString(ScratchDirectory()) + "/" + folder;
   QDir().mkpath(work);
-  const QDir source(RUNTIME_TEST_DATA "/fixture");
+  const QDir source(QString(RUNTIME_TEST_DATA "/") + folder);
   for (const QString& file : source.entryList(QDir::Files)) {
     QFile::copy(source.filePath(file), work + "/" + file);
   }
   QProcess compiler;
   compiler.setWorkingDirectory(work);
-  compiler.start(SUITE_PROGRAM_DIR "/MVCC14N.EXE", {work + "/Fixture.MVP"});
+  compiler.start(SUITE_PROGRAM_DIR "/MVCC14N.EXE", {work + "/" + project + ".MVP"});
   if (!compiler.waitForFinished(120000)) {
     result.log = "MVCC14N.EXE did not run: " + compiler.errorString().toStdString();
     return result;
   }
-  QFile log(work + "/Fixture.LOG");
+  QFile log(work + "/" + project + ".LOG");
   if (log.open(QIODevice::ReadOnly)) result.log = log.readAll().toStdString();
   result.log += compiler.readAllStandardOutput().toStdString();
   result.log += compiler.readAllStandardError().toStdString();
-  if (QFile::exists(work + "/Fixture.M14")) result.path = (work + "/Fixture.M14").toStdString();
+  const QString title = work + "/" + project + ".M14";
+  if (QFile::exists(title)) result.path = title.toStdString();
   return result;
 }
 
 }  // namespace
 
 std::string FixtureTitlePath(std::string* log) {
-  static const Compiled compiled = Compile();
+  static const Compiled compiled = Compile("fixture", "Fixture");
+  if (log) *log = compiled.log;
+  return compiled.path;
+}
+
+std::string LayoutTitlePath(std::string* log) {
+  static const Compiled compiled = Compile("layout", "Layout");
   if (log) *log = compiled.log;
   return compiled.path;
 }

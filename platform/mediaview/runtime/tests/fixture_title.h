@@ -1,4 +1,4 @@
-// The fixture title: compiled from tests/data/fixture by MVCC14N.EXE once per test run, and a
+// The fixture titles: compiled from tests/data by MVCC14N.EXE once per test run, and a
 // QApplication for the windows and fonts the runtime needs.
 #pragma once
 
@@ -10,6 +10,9 @@ namespace mvtest {
 void EnsureApplication();
 // Full path of the compiled Fixture.M14; empty (with the compiler's log in *log) on failure.
 std::string FixtureTitlePath(std::string* log = nullptr);
+// Full path of Layout.M14, compiled from tests/data/layout: one topic for each way of setting
+// text that the reference images check.
+std::string LayoutTitlePath(std::string* log = nullptr);
 // A scratch directory that lives as long as the test program.
 std::string ScratchDirectory();
 
