@@ -71,8 +71,8 @@ OpenProjectResult OpenProject(Project& project, const std::string& stem,
     // A project that did not load completely is not opened at all; the reason goes on its own
     // line below the fixed text.
     feedback.CloseProgress();
-    feedback.Ask({"Error Opening Project " + stem + ".\n" + error.what(),
-                  desktop::DefaultCaption(), desktop::Buttons::Ok, desktop::Icon::Warning});
+    feedback.Ask({"Error Opening Project " + stem + ".\n" + error.what(), desktop::DefaultCaption(),
+                  desktop::Buttons::Ok, desktop::Icon::Warning});
     return OpenProjectResult::Failed;
   }
 }

@@ -134,7 +134,7 @@ TEST_F(BuildCommand, AnUnreadableProjectSaysWhyInAReadableMessage) {
   struct Case {
     const char* name;
     std::string project;
-    bool directory;         // else a file of garbage
+    bool directory;    // else a file of garbage
     const char* says;  // in the message
   };
   std::string deep = titleDir_;

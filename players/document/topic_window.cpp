@@ -210,10 +210,10 @@ int SetPaneAddress(MV14PaneClass* pane, VA address, std::int32_t position, MVErr
 bool ReportUnreadableTopic(PlayerState& state, const MVError& error) {
   // A region the topic lacks is no failure; anything else leaves the pane without its text.
   if (error.number == 0 || error.number == kMVErrorCannotDisplay) return false;
-  ShowMessage(state,
-              "The topic cannot be shown.\n" + error.text + " (error " +
-                  std::to_string(error.number) + ")",
-              "MVSetAddress fails");
+  ShowMessage(
+      state,
+      "The topic cannot be shown.\n" + error.text + " (error " + std::to_string(error.number) + ")",
+      "MVSetAddress fails");
   return true;
 }
 

@@ -14,8 +14,7 @@ namespace test_support {
 inline std::string MakeDamagedTitle(const std::string& title, const std::string& copy,
                                     const std::string& sql) {
   std::error_code error;
-  std::filesystem::copy_file(title, copy, std::filesystem::copy_options::overwrite_existing,
-                             error);
+  std::filesystem::copy_file(title, copy, std::filesystem::copy_options::overwrite_existing, error);
   if (error) return "cannot copy " + title + ": " + error.message();
   sqlite3* db = nullptr;
   std::string problem;

@@ -195,8 +195,8 @@ TEST_F(OpenProject, AFailedOpenSaysSoClosesTheProgressAndLeavesNoProjectOpen) {
       {"damaged contents indent", "",
        "INSERT INTO \"Table of Contents\" (\"TOC Text\", \"Indent\") VALUES ('x', 300)",
        "contents indent 300"},
-      {"damaged page id", "",
-       "INSERT INTO \"Page Instances\" (\"Page ID\") VALUES (4294967296)", "4294967296"},
+      {"damaged page id", "", "INSERT INTO \"Page Instances\" (\"Page ID\") VALUES (4294967296)",
+       "4294967296"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

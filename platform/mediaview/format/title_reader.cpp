@@ -347,8 +347,9 @@ Outcome<Region> TitleReader::LoadRegion(std::uint32_t number, RegionKind region)
                                        ? "SELECT sr, sr_blocks FROM topics WHERE number = ?"
                                        : "SELECT nsr, nsr_blocks FROM topics WHERE number = ?");
   if (query.Bind(1, number).Step() != SQLITE_ROW) return Damaged("topic " + std::to_string(number));
-  const std::string which = std::string(region == RegionKind::Scrolling ? "scrolling" : "non-scrolling") +
-                            " region of topic " + std::to_string(number);
+  const std::string which =
+      std::string(region == RegionKind::Scrolling ? "scrolling" : "non-scrolling") +
+      " region of topic " + std::to_string(number);
   auto decoded = DecodeRegion(query.Blob(0), static_cast<std::uint32_t>(state_->styles.size()));
   if (!decoded) return Damaged(which + " does not decode");
   // The count beside the blob says whether the region exists; the two must tell the same.

@@ -1,10 +1,11 @@
 // Damaged copies of the fixture title: a topic that cannot be read is reported with its reason
 // and the player stays usable, where it once showed a blank pane without a word.
+#include "tests/support/damaged_title.h"
+
 #include <QDir>
 
 #include "navigation.h"
 #include "player_fixture.h"
-#include "tests/support/damaged_title.h"
 #include "tests/support/scratch_directory.h"
 #include "title_open.h"
 #include "topic_window.h"

@@ -1,5 +1,7 @@
 // Damaged copies of the fixture title, each of which once rendered as a blank or half-blank
 // topic with exit status 0: the damage is now reported with its error number and reason.
+#include "tests/support/damaged_title.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -7,7 +9,6 @@
 
 #include "fixture_title.h"
 #include "mediaview.h"
-#include "tests/support/damaged_title.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::string OnContents(const std::string& change) {
 struct Damage {
   const char* name;
   std::string sql;
-  int exitCode;       // mvrender's
+  int exitCode;        // mvrender's
   const char* error;   // in its message
   const char* reason;  // also in it
 };
@@ -31,15 +32,14 @@ TEST(DamagedTitleTest, MvrenderReportsEveryDamageInsteadOfDrawingABlankTopic) {
   const std::string fixture = mvtest::FixtureTitlePath(&log);
   ASSERT_FALSE(fixture.empty()) << log;
   const Damage damages[] = {
-      {"region blob overwritten with garbage", OnContents("sr = randomblob(80)"), 5,
-       "(error 2013)", "does not decode"},
+      {"region blob overwritten with garbage", OnContents("sr = randomblob(80)"), 5, "(error 2013)",
+       "does not decode"},
       {"negative block count", OnContents("sr_blocks = -2"), 5, "(error 2013)", "block counts"},
       {"block count zeroed", OnContents("sr_blocks = 0"), 5, "(error 2013)", "its count says 0"},
       {"browse link out of range",
        "UPDATE browse SET next = 4000 WHERE topic = (SELECT min(topic) FROM browse)", 2,
        "(error 2013)", "browse links"},
-      {"character styles deleted", "DELETE FROM char_styles", 5, "(error 2013)",
-       "does not decode"},
+      {"character styles deleted", "DELETE FROM char_styles", 5, "(error 2013)", "does not decode"},
       {"character style table dropped", "DROP TABLE char_styles", 2, "(error 2007)",
        "lacks char_styles"},
   };
@@ -61,9 +61,9 @@ TEST(DamagedTitleTest, MvrenderReportsEveryDamageInsteadOfDrawingABlankTopic) {
 TEST(DamagedTitleTest, AnUnreadableRegionFailsTheAddressWithItsReason) {
   mvtest::EnsureApplication();
   const std::string copy = mvtest::ScratchDirectory() + "/Unreadable.M14";
-  ASSERT_EQ(test_support::MakeDamagedTitle(mvtest::FixtureTitlePath(), copy,
-                                           OnContents("sr = x'01FF'")),
-            "");
+  ASSERT_EQ(
+      test_support::MakeDamagedTitle(mvtest::FixtureTitlePath(), copy, OnContents("sr = x'01FF'")),
+      "");
   HTITLE title = hMVTitleOpenEx(copy.c_str(), nullptr);
   ASSERT_TRUE(title);
   LPMV object = lpMVNew(title);
