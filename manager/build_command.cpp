@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <optional>
 
 #include "authoring/build/title_build.h"
@@ -39,21 +38,11 @@ int Fail(const std::string& text) {
   return 1;
 }
 
-// Why the project file cannot be opened, or nothing; "does not exist" only when it does not.
+// Why the project file cannot be opened, or nothing.
 std::optional<std::string> ProjectFileProblem(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    return "The project file " + path + " does not exist.";
-  }
-  if (status.type() == std::filesystem::file_type::directory) {
-    return "The project file " + path + " is a directory, not a file.";
-  }
-  if (error || !desktop::FileExists(path)) {
-    return "The project file " + path + " cannot be read" +
-           (error ? " (" + error.message() + ")." : ".");
-  }
-  return std::nullopt;
+  const std::optional<std::string> why = desktop::WhyFileCannotBeRead(path);
+  if (!why) return std::nullopt;
+  return "The project file " + path + " " + *why;
 }
 
 // The staged tree keeps the programs and the utility library in programs/wizards below the
