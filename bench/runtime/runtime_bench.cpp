@@ -173,9 +173,19 @@ void SelectWord_QTextDocument(benchmark::State& state) {
   }
 }
 
-#define PAIR(name)                                                                \
-  BENCHMARK(name##_TopicLayout)->Arg(5)->Arg(500)->Unit(benchmark::kMicrosecond); \
-  BENCHMARK(name##_QTextDocument)->Arg(5)->Arg(500)->Unit(benchmark::kMicrosecond)
+// Each side warms up before it is timed: the first side run would otherwise pay alone for the
+// font and glyph caches both share.
+#define PAIR(name)                     \
+  BENCHMARK(name##_TopicLayout)        \
+      ->Arg(5)                         \
+      ->Arg(500)                       \
+      ->MinWarmUpTime(0.2)             \
+      ->Unit(benchmark::kMicrosecond); \
+  BENCHMARK(name##_QTextDocument)      \
+      ->Arg(5)                         \
+      ->Arg(500)                       \
+      ->MinWarmUpTime(0.2)             \
+      ->Unit(benchmark::kMicrosecond)
 PAIR(RealizeAndPaint);
 PAIR(ScrollPage);
 PAIR(HitTest);
