@@ -424,9 +424,12 @@ std::optional<WordWheel> TitleReader::OpenWordWheel(std::string_view name) const
   if (it == indexes.end()) return std::nullopt;
   WordWheel wheel;
   wheel.index = static_cast<std::uint32_t>(it - indexes.begin());
-  Statement& query = state_->Query("SELECT count(*) FROM keywords WHERE keyword_index = ?");
+  // Positions run 0 … n - 1, so the largest gives the length from one step down the key, where
+  // counting walks the whole index.
+  Statement& query = state_->Query(
+      "SELECT coalesce(max(position) + 1, 0) FROM keywords WHERE keyword_index = ?");
   if (query.Bind(1, wheel.index).Step() != SQLITE_ROW) return std::nullopt;
-  wheel.length = static_cast<std::uint32_t>(query.Int(0));
+  wheel.length = static_cast<std::uint32_t>(std::clamp<std::int64_t>(query.Int(0), 0, 1u << 31));
   return wheel;
 }
 
@@ -453,7 +456,9 @@ std::int32_t TitleReader::WordWheelPrefix(const WordWheel& wheel, std::string_vi
 Outcome<std::vector<std::uint32_t>> TitleReader::KeyIndexAddresses(const WordWheel& wheel,
                                                                    std::string_view keyword) const {
   Statement& query = state_->Query(
-      "SELECT addresses FROM keywords WHERE keyword_index = ? AND folded = ? LIMIT 1");
+      // Without the hint the planner walks the whole index by its primary key.
+      "SELECT addresses FROM keywords INDEXED BY keywords_by_text "
+      "WHERE keyword_index = ? AND folded = ? LIMIT 1");
   if (query.Bind(1, wheel.index).Bind(2, FoldWord(keyword)).Step() != SQLITE_ROW) {
     return NotInTitle("keyword " + std::string(keyword));
   }
