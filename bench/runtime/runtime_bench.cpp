@@ -1,7 +1,7 @@
 // Topic layout against QTextDocument on the same text: a short topic (about 5 KB) and a long one
-// (about 500 KB), laid out at one width. Measured: realizing a screenful and painting it (the
-// peer lays out the whole document, which is what it needs before it can paint or scroll),
-// scrolling a page, hit-testing a point and selecting a word. Runs the table in rounds (--rounds=N,
+// (about 500 KB). Measured: realizing a screenful at a new width and painting it (the peer lays
+// out the whole document, which is what it needs before it can paint or scroll), the same from
+// the text onwards, scrolling a page, hit-testing a point and selecting a word. Runs the table in rounds (--rounds=N,
 // 3 by default) and prints each pair's ratio in every round at the end.
 #include <benchmark/benchmark.h>
 
@@ -94,7 +94,35 @@ QImage& Canvas() {
   return image;
 }
 
+// Both sides have their text already and are given a new width each time (as a window whose
+// scroll bar comes or goes, or that is resized): laying out a screenful there and painting it.
 void RealizeAndPaint_TopicLayout(benchmark::State& state) {
+  auto layout = Realized(TopicOfSize(state.range(0)));
+  int width = kView.width();
+  for (auto _ : state) {
+    layout->SetViewSize(QSize(width ^= 1, kView.height()));
+    layout->Realize();
+    QPainter painter(&Canvas());
+    layout->Paint(painter, QRect(QPoint(), kView));
+  }
+}
+
+void RealizeAndPaint_QTextDocument(benchmark::State& state) {
+  const Topic& topic = TopicOfSize(state.range(0));
+  QTextDocument document;
+  document.setHtml(topic.html);
+  int width = kView.width();
+  for (auto _ : state) {
+    document.setTextWidth(width ^= 1);
+    benchmark::DoNotOptimize(document.documentLayout()->documentSize());
+    QPainter painter(&Canvas());
+    document.drawContents(&painter, QRectF(QPointF(), kView));
+  }
+}
+
+// From the text to a painted screenful: a new layout of the region, against the peer given its
+// text anew (which parses the HTML too).
+void OpenAndPaint_TopicLayout(benchmark::State& state) {
   const Topic& topic = TopicOfSize(state.range(0));
   for (auto _ : state) {
     auto layout = Realized(topic);
@@ -103,14 +131,12 @@ void RealizeAndPaint_TopicLayout(benchmark::State& state) {
   }
 }
 
-// The peer's text is set once; laying it out at the width and painting a screenful is measured.
-void RealizeAndPaint_QTextDocument(benchmark::State& state) {
+void OpenAndPaint_QTextDocument(benchmark::State& state) {
   const Topic& topic = TopicOfSize(state.range(0));
-  QTextDocument document;
-  document.setHtml(topic.html);
-  int width = kView.width();
   for (auto _ : state) {
-    document.setTextWidth(width ^= 1);  // a new width each time, so the layout is redone
+    QTextDocument document;
+    document.setHtml(topic.html);
+    document.setTextWidth(kView.width());
     benchmark::DoNotOptimize(document.documentLayout()->documentSize());
     QPainter painter(&Canvas());
     document.drawContents(&painter, QRectF(QPointF(), kView));
@@ -187,6 +213,7 @@ void SelectWord_QTextDocument(benchmark::State& state) {
       ->MinWarmUpTime(0.2)             \
       ->Unit(benchmark::kMicrosecond)
 PAIR(RealizeAndPaint);
+PAIR(OpenAndPaint);
 PAIR(ScrollPage);
 PAIR(HitTest);
 PAIR(SelectWord);

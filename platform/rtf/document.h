@@ -17,11 +17,44 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace rtf {
+
+// A value of T kept on the heap, with value semantics (copies copy the T, == compares the Ts).
+// Rare, large inline pieces live here so that the common ones (text runs) set the size of every
+// Inline: a document holds millions of inlines and few pictures.
+template <class T>
+class Boxed {
+ public:
+  Boxed() : value_(std::make_unique<T>()) {}
+  Boxed(T value) : value_(std::make_unique<T>(std::move(value))) {}  // NOLINT: implicit on purpose
+  Boxed(const Boxed& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
+  Boxed(Boxed&&) noexcept = default;
+  Boxed& operator=(const Boxed& other) {
+    if (this != &other) value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
+    return *this;
+  }
+  Boxed& operator=(Boxed&&) noexcept = default;
+  ~Boxed() = default;
+
+  T& operator*() { return *value_; }
+  const T& operator*() const { return *value_; }
+  T* operator->() { return value_.get(); }
+  const T* operator->() const { return value_.get(); }
+
+  // Only a moved-from Boxed is empty.
+  friend bool operator==(const Boxed& a, const Boxed& b) {
+    if (!a.value_ || !b.value_) return a.value_ == b.value_;
+    return *a.value_ == *b.value_;
+  }
+
+ private:
+  std::unique_ptr<T> value_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Tables referenced by index
@@ -227,8 +260,9 @@ struct Bookmark {
   bool operator==(const Bookmark&) const = default;
 };
 
-using Inline = std::variant<TextRun, Tab, LineBreak, PageBreak, Picture, FootnoteRef, FootnoteMark,
-                            FieldStart, FieldEnd, Bookmark>;
+// A picture is held out of line (Boxed): it is several times the size of a text run.
+using Inline = std::variant<TextRun, Tab, LineBreak, PageBreak, Boxed<Picture>, FootnoteRef,
+                            FootnoteMark, FieldStart, FieldEnd, Bookmark>;
 
 struct Paragraph {
   ParagraphFormat format;

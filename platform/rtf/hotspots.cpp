@@ -23,7 +23,7 @@ LabelClass ClassOf(const CharFormat& format) {
 // The label class of an inline that can be part of a visible label.
 LabelClass LabelClassOf(const Inline& piece) {
   if (const auto* run = std::get_if<TextRun>(&piece)) return ClassOf(run->format);
-  if (const auto* picture = std::get_if<Picture>(&piece)) return ClassOf(picture->format);
+  if (const auto* picture = std::get_if<Boxed<Picture>>(&piece)) return ClassOf((*picture)->format);
   return LabelClass::None;
 }
 

@@ -350,8 +350,8 @@ void Writer::Inlines(const Paragraph& paragraph, std::size_t from, bool inTable)
       out_.Word("line");
     } else if (std::holds_alternative<PageBreak>(piece)) {
       out_.Word("page");
-    } else if (const auto* picture = std::get_if<Picture>(&piece)) {
-      PictureInline(*picture, mark);
+    } else if (const auto* picture = std::get_if<Boxed<Picture>>(&piece)) {
+      PictureInline(**picture, mark);
     } else if (const auto* ref = std::get_if<FootnoteRef>(&piece)) {
       Footnote(*ref);
     } else if (const auto* footnoteMark = std::get_if<FootnoteMark>(&piece)) {

@@ -235,11 +235,14 @@ struct RtfBuilder {
           paragraph.inlines.push_back(rtf::TextRun{s.text, format});
         }
       } else if (std::holds_alternative<titlefile::TabMark>(*s.piece)) {
-        paragraph.inlines.push_back(rtf::Tab{});
+        paragraph.inlines.emplace_back(std::in_place_type<rtf::Tab>);
       } else if (std::holds_alternative<titlefile::LineBreakMark>(*s.piece)) {
-        paragraph.inlines.push_back(rtf::LineBreak{});
+        paragraph.inlines.emplace_back(std::in_place_type<rtf::LineBreak>);
       } else if (const auto* picture = std::get_if<titlefile::PictureData>(s.piece)) {
-        if (auto copied = Picture(*picture)) paragraph.inlines.push_back(std::move(*copied));
+        if (auto copied = Picture(*picture)) {
+          paragraph.inlines.emplace_back(std::in_place_type<rtf::Boxed<rtf::Picture>>,
+                                         std::move(*copied));
+        }
       }
     }
     return paragraph;

@@ -104,14 +104,27 @@ QPen BorderPen(const titlefile::BorderSpec& border, const TextFormatter& formatt
 ParagraphBox::ParagraphBox(PreparedParagraph prepared, const titlefile::ParagraphLayout& layout,
                            const TextFormatter& formatter, double columnWidth)
     : prepared_(std::move(prepared)) {
+  layout_ = std::make_unique<QTextLayout>(prepared_.text, prepared_.baseFont);
+  // The shaped text is kept with the layout, so that a new width only breaks the lines again.
+  layout_->setCacheEnabled(true);
+  layout_->setFormats(prepared_.formats);
+  SetColumnWidth(layout, formatter, columnWidth);
+}
+
+void ParagraphBox::SetColumnWidth(const titlefile::ParagraphLayout& layout,
+                                  const TextFormatter& formatter, double columnWidth) {
   const double left = formatter.TwipsToPixels(layout.leftIndent);
   const double right = formatter.TwipsToPixels(layout.rightIndent);
   const double before = std::max(0.0, formatter.TwipsToPixels(layout.spaceBefore));
   const double after = std::max(0.0, formatter.TwipsToPixels(layout.spaceAfter));
+  rightExtent_ = 0;
+  tallestLine_ = 0;
+  borders_.clear();
 
-  layout_ = std::make_unique<QTextLayout>(prepared_.text, prepared_.baseFont);
-  layout_->setCacheEnabled(true);
-  layout_->setFormats(prepared_.formats);
+  // The blanks a distributed paragraph's last lines were widened by belong to the old width.
+  if (layout.alignment == rtf::Alignment::Distributed && !lines_.empty()) {
+    layout_->setFormats(prepared_.formats);
+  }
   QTextOption option(AlignmentOf(layout.alignment, layout.rightToLeft));
   option.setTextDirection(layout.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -40,6 +40,11 @@ class ParagraphBox {
   ParagraphBox& operator=(ParagraphBox&&) noexcept;
   ~ParagraphBox();
 
+  // Breaks the lines again at another width, keeping the shaped text; the paragraph's layout and
+  // the formatter must be those it was made with.
+  void SetColumnWidth(const titlefile::ParagraphLayout& layout, const TextFormatter& formatter,
+                      double columnWidth);
+
   double height() const { return height_; }
   double rightExtent() const { return rightExtent_; }  // rightmost pixel of content
   int lineCount() const { return static_cast<int>(lines_.size()); }

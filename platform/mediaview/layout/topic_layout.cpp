@@ -44,7 +44,7 @@ TopicLayout::TopicLayout(std::shared_ptr<const titlefile::Region> region,
 TopicLayout::~TopicLayout() = default;
 
 void TopicLayout::Reset() {
-  kept_ = WidthLayout{};
+  shaped_.clear();
   anchorTop_ = -1;
   laid_.clear();
   lines_.clear();
@@ -115,14 +115,20 @@ void TopicLayout::LayOutNext() {
   const double y = laidHeight();
   const int firstLine = static_cast<int>(lines_.size());
   if (ref.paragraph) {
-    ParagraphBox box(formatter_->Prepare(*ref.paragraph), ref.paragraph->layout, *formatter_,
-                     width);
-    for (int i = 0; i < box.lineCount(); ++i) {
-      lines_.push_back({static_cast<int>(b), i, y + box.BandTop(i), y + box.BandBottom(i)});
+    std::optional<ParagraphBox> box;
+    if (b < shaped_.size() && shaped_[b]) {
+      box = std::move(shaped_[b]);
+      shaped_[b].reset();
+      box->SetColumnWidth(ref.paragraph->layout, *formatter_, width);
+    } else {
+      box.emplace(formatter_->Prepare(*ref.paragraph), ref.paragraph->layout, *formatter_, width);
     }
-    rightExtent_ = std::max(rightExtent_, box.rightExtent());
-    const double height = box.height();
-    laid_.push_back({y, height, firstLine, std::move(box)});
+    for (int i = 0; i < box->lineCount(); ++i) {
+      lines_.push_back({static_cast<int>(b), i, y + box->BandTop(i), y + box->BandBottom(i)});
+    }
+    rightExtent_ = std::max(rightExtent_, box->rightExtent());
+    const double height = box->height();
+    laid_.push_back({y, height, firstLine, std::move(*box)});
   } else {
     RowBox box(*ref.row, *formatter_, width);
     lines_.push_back({static_cast<int>(b), -1, y, y + box.height()});
@@ -159,43 +165,19 @@ void TopicLayout::SetViewSize(QSize size) {
     view_ = size;
     return;
   }
-  const int oldWidth = view_.width();
   const bool keepPlace = !laid_.empty();  // nothing laid out yet: no place to keep
   const int place = keepPlace ? TopOffset() : 0;
-  const bool whole = keepPlace && complete();
-  if (KeptLayoutFits(size.width())) {
-    view_ = size;
-    SwapWidthLayout(kept_);
-    kept_.width = whole ? oldWidth : -1;
-    anchorTop_ = -1;
-  } else {
-    WidthLayout old;
-    if (whole) {
-      SwapWidthLayout(old);
-      old.width = oldWidth;
-    }
-    view_ = size;
-    Reset();
-    kept_ = std::move(old);
+  std::vector<std::optional<ParagraphBox>> shaped(index_.blocks().size());
+  for (std::size_t b = 0; b < laid_.size(); ++b) {
+    if (auto* box = std::get_if<ParagraphBox>(&laid_[b].box)) shaped[b].emplace(std::move(*box));
   }
+  for (std::size_t b = laid_.size(); b < shaped_.size() && b < shaped.size(); ++b) {
+    shaped[b] = std::move(shaped_[b]);
+  }
+  view_ = size;
+  Reset();
+  shaped_ = std::move(shaped);
   if (keepPlace) ScrollToOffset(place);
-}
-
-// Only a whole layout is kept, and only where a fresh one would be whole too (a short region, or
-// one block, which realizing lays out whole): the sizes and estimates are then the same.
-bool TopicLayout::KeptLayoutFits(int width) const {
-  if (kept_.width != width || kept_.laid.size() != index_.blocks().size()) return false;
-  return index_.length() <= kWholeLayoutCharacters || index_.blocks().size() == 1;
-}
-
-void TopicLayout::SwapWidthLayout(WidthLayout& other) {
-  std::swap(laid_, other.laid);
-  std::swap(lines_, other.lines);
-  std::swap(estimatedHeights_, other.estimatedHeights);
-  std::swap(estimatedLines_, other.estimatedLines);
-  std::swap(unlaidHeight_, other.unlaidHeight);
-  std::swap(unlaidLines_, other.unlaidLines);
-  std::swap(rightExtent_, other.rightExtent);
 }
 
 void TopicLayout::SetSettings(const LayoutSettings& settings) {

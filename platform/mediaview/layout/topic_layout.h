@@ -174,21 +174,6 @@ class TopicLayout {
     QPointF origin;
   };
 
-  // The lines laid out at one width, kept when the width changes: a window whose scroll bar
-  // comes and goes lays its text out at two widths in turn.
-  struct WidthLayout {
-    int width = -1;
-    std::vector<LaidBlock> laid;
-    std::vector<ScrollLine> lines;
-    std::vector<double> estimatedHeights;
-    std::vector<int> estimatedLines;
-    double unlaidHeight = 0;
-    int unlaidLines = 0;
-    double rightExtent = 0;
-  };
-  void SwapWidthLayout(WidthLayout& other);
-  // True when the layout kept for the other width is what laying out afresh would give.
-  bool KeptLayoutFits(int width) const;
 
   void Reset();
   // Applies a change that invalidates the lines, keeping the top of the view on the same place.
@@ -220,7 +205,10 @@ class TopicLayout {
   RegionIndex index_;
   std::unique_ptr<TextFormatter> formatter_;
   QSize view_{0, 0};
-  WidthLayout kept_;
+  // Per block, the paragraph boxes of the width the view left, their text shaped: a window whose
+  // scroll bar comes and goes lays its text out at two widths in turn, and a new width only
+  // breaks their lines again. Taken (and emptied) as the blocks are laid out at the new width.
+  std::vector<std::optional<ParagraphBox>> shaped_;
   std::vector<LaidBlock> laid_;
   std::vector<ScrollLine> lines_;
   std::vector<double> estimatedHeights_;  // per block

@@ -260,7 +260,8 @@ void RegionBuilder::Convert(const rtf::Paragraph& paragraph, titlefile::TopicPar
       out.pieces.emplace_back(titlefile::TabMark{});
     } else if (std::holds_alternative<rtf::LineBreak>(piece)) {
       out.pieces.emplace_back(titlefile::LineBreakMark{});
-    } else if (const auto* picture = std::get_if<rtf::Picture>(&piece)) {
+    } else if (const auto* boxed = std::get_if<rtf::Boxed<rtf::Picture>>(&piece)) {
+      const rtf::Picture* picture = &**boxed;
       titlefile::PictureData data;
       data.type = picture->type;
       const rtf::PictureSize size = rtf::DisplaySize(*picture);

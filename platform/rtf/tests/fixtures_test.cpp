@@ -26,7 +26,7 @@ const Picture* FindPicture(const Document& document) {
   for (const Block& block : document.blocks) {
     if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
       for (const Inline& piece : paragraph->inlines) {
-        if (const auto* picture = std::get_if<Picture>(&piece)) return picture;
+        if (const auto* picture = std::get_if<Boxed<Picture>>(&piece)) return &**picture;
       }
     }
   }

@@ -102,7 +102,8 @@ std::string DescribeInlines(const Paragraph& paragraph, const CharFormat& base) 
       out << "<line>";
     } else if (std::holds_alternative<PageBreak>(piece)) {
       out << "<page>";
-    } else if (const auto* picture = std::get_if<Picture>(&piece)) {
+    } else if (const auto* boxed = std::get_if<Boxed<Picture>>(&piece)) {
+      const Picture* picture = &**boxed;
       out << "<pict " << PictureTypeName(picture->type) << ' ' << picture->width << 'x'
           << picture->height << " goal " << picture->goalWidth << 'x' << picture->goalHeight
           << " scale " << picture->scaleX << 'x' << picture->scaleY << " bytes "

@@ -101,7 +101,7 @@ TEST(Pictures, PngHexBecomesTheFileBytesWithItsSizes) {
       InDocument(std::string("{\\pict\\pngblip\\picw4\\pich3\\picwgoal80\\pichgoal60\\picscalex150"
                              "\\picscaley50{\\*\\blipuid 0011}\r\n") +
                  kPngHex + "}"));
-  const auto& picture = std::get<Picture>(ParagraphAt(document, 0).inlines.at(0));
+  const auto& picture = *std::get<Boxed<Picture>>(ParagraphAt(document, 0).inlines.at(0));
   EXPECT_EQ(picture.type, PictureType::Png);
   const std::string png = ReadFixture("dot.png");
   EXPECT_EQ(picture.data, std::vector<std::uint8_t>(png.begin(), png.end()));
@@ -117,7 +117,7 @@ TEST(Pictures, BinaryDataMayHoldBraces) {
   const Document document = ReadOk(InDocument("{\\pict\\jpegblip\\bin4 " + raw + "}after"));
   const Paragraph& paragraph = ParagraphAt(document, 0);
   ASSERT_EQ(paragraph.inlines.size(), 2u);
-  const auto& picture = std::get<Picture>(paragraph.inlines[0]);
+  const auto& picture = *std::get<Boxed<Picture>>(paragraph.inlines[0]);
   EXPECT_EQ(picture.type, PictureType::Jpeg);
   EXPECT_EQ(std::string(picture.data.begin(), picture.data.end()), raw);
   EXPECT_EQ(std::get<TextRun>(paragraph.inlines[1]).text, "after");
@@ -129,11 +129,11 @@ TEST(Pictures, TheShapePictureIsReadAndItsFallbackSkipped) {
                  "{\\pict\\wmetafile8\\picw2540\\pich1270 0102}"));
   const Paragraph& paragraph = ParagraphAt(document, 0);
   ASSERT_EQ(paragraph.inlines.size(), 2u);
-  const auto& shape = std::get<Picture>(paragraph.inlines[0]);
+  const auto& shape = *std::get<Boxed<Picture>>(paragraph.inlines[0]);
   EXPECT_EQ(shape.type, PictureType::Png);
   EXPECT_EQ(shape.data, std::vector<std::uint8_t>{0xab});
   EXPECT_EQ(shape.format.underline, Underline::Double);  // a picture can be a hotspot label
-  const auto& metafile = std::get<Picture>(paragraph.inlines[1]);
+  const auto& metafile = *std::get<Boxed<Picture>>(paragraph.inlines[1]);
   EXPECT_EQ(metafile.type, PictureType::WindowsMetafile);
   EXPECT_EQ(metafile.metafileMapping, 8);
   const PictureSize size = DisplaySize(metafile);  // 0.01 mm units: 25.4 mm is one inch

@@ -72,7 +72,7 @@ class ContentBuilder {
     for (const rtf::Inline& piece : paragraph.inlines) {
       if (IsBuildsPiece(piece)) continue;
       if (const auto* start = std::get_if<rtf::FieldStart>(&piece)) {
-        kept.push_back(rtf::FieldStart{Renumbered(start->field)});
+        kept.emplace_back(std::in_place_type<rtf::FieldStart>, Renumbered(start->field));
         continue;
       }
       auto* run = std::get_if<rtf::TextRun>(&piece);
@@ -123,7 +123,8 @@ int CountPictures(const Content& content) {
     if (const auto* paragraph = std::get_if<rtf::Paragraph>(&block)) {
       count += static_cast<int>(std::count_if(
           paragraph->inlines.begin(), paragraph->inlines.end(),
-          [](const rtf::Inline& piece) { return std::holds_alternative<rtf::Picture>(piece); }));
+          [](const rtf::Inline& piece) { return std::holds_alternative<rtf::Boxed<rtf::Picture>>(piece);
+          }));
     }
   }
   return count;

@@ -1,6 +1,6 @@
-// A layout keeps the whole layout of the width it leaves and takes it back when that width
-// returns: what it shows then must be what a fresh layout at that width shows, and a change of
-// settings must not bring back lines laid out under the old ones.
+// A layout keeps its paragraphs' shaped text when the width changes and breaks their lines again:
+// what it shows at a width it returns to must be what a fresh layout at that width shows, and a
+// change of settings must not bring back text shaped under the old ones.
 #include <gtest/gtest.h>
 
 #include <functional>
