@@ -40,6 +40,9 @@ enum SearchError : std::uint16_t {
   kSearchWildcardNotText = 2215,
 };
 
+// What an error number means, in the words the players show; empty for another number.
+std::string_view SearchErrorText(std::uint16_t error);
+
 // The language version docs/query-language.md describes.
 inline constexpr int kQueryLanguageVersion = 1;
 // Parentheses nest at most this deep.
