@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 namespace mvsearch {
 
@@ -17,18 +19,28 @@ struct Hit {
   float rarity = 0;
 };
 
+bool HitBefore(const Hit& a, const Hit& b) {
+  return std::tuple(a.field, a.position, a.typed) < std::tuple(b.field, b.position, b.typed);
+}
+bool SameHit(const Hit& a, const Hit& b) {
+  return a.field == b.field && a.position == b.position && a.typed == b.typed;
+}
+
 // A run of words that matched one node: a term's word, a phrase, the words two NEAR operands
-// matched together; for AND and OR the spans of both sides.
+// matched together; for AND and OR the spans of both sides. Its words are hits[hitBegin,
+// hitEnd) of its topic, so a term's thousands of spans cost no allocation each.
 struct Span {
   Field field = Field::ScrollingRegion;
   std::uint32_t first = 0;
   std::uint32_t last = 0;
-  std::vector<Hit> hits;
+  std::uint32_t hitBegin = 0;
+  std::uint32_t hitEnd = 0;
 };
 
 struct TopicSpans {
   std::uint32_t topic = 0;
   std::vector<Span> spans;  // by field, then first word
+  std::vector<Hit> hits;
 };
 
 using Matches = std::vector<TopicSpans>;  // ascending topics
@@ -39,8 +51,22 @@ bool SpanBefore(const Span& a, const Span& b) {
   return a.last < b.last;
 }
 
-// Spans any one topic may hold while a query runs; more means the query matches too much to
-// answer within bounded memory.
+// Appends b's spans and hits to a's (spans then sorted again).
+void Absorb(TopicSpans& a, TopicSpans& b) {
+  const auto offset = static_cast<std::uint32_t>(a.hits.size());
+  a.hits.insert(a.hits.end(), b.hits.begin(), b.hits.end());
+  const std::size_t middle = a.spans.size();
+  for (Span span : b.spans) {
+    span.hitBegin += offset;
+    span.hitEnd += offset;
+    a.spans.push_back(span);
+  }
+  std::inplace_merge(a.spans.begin(), a.spans.begin() + static_cast<std::ptrdiff_t>(middle),
+                     a.spans.end(), SpanBefore);
+}
+
+// Spans any one operation may hold while a query runs; more means the query matches too much
+// to answer within bounded memory.
 constexpr std::size_t kMaxSpans = 4'000'000;
 // Keys read from the dictionary at a time while a wildcard or range is expanded.
 constexpr std::size_t kKeyPage = 4096;
@@ -110,11 +136,13 @@ class Evaluator {
     for (const auto& topic : *postings) {
       if (Yielded()) return {};
       if (!InScope(topic.topic)) continue;
-      TopicSpans spans{topic.topic, {}};
+      TopicSpans spans{topic.topic, {}, {}};
       for (const auto& occurrence : topic.occurrences) {
         if (field != kNoField && static_cast<int>(occurrence.field) != field) continue;
-        spans.spans.push_back({occurrence.field, occurrence.position, occurrence.position,
-                               {{occurrence.position, occurrence.field, typed, rarity}}});
+        const auto at = static_cast<std::uint32_t>(spans.hits.size());
+        spans.hits.push_back({occurrence.position, occurrence.field, typed, rarity});
+        spans.spans.push_back({occurrence.field, occurrence.position, occurrence.position, at,
+                               at + 1});
       }
       // Postings group a topic's occurrences by field in the order the fields were indexed.
       if (!std::is_sorted(spans.spans.begin(), spans.spans.end(), SpanBefore))
@@ -152,33 +180,41 @@ class Evaluator {
       from.push_back('\0');
       if (yield_ && yield_() != 0) error_ = kSearchStopped;
     }
-    std::vector<std::pair<std::uint32_t, Span>> all;
+    Matches all;
+    std::size_t spans = 0;
     for (const std::string& key : keys) {
       Matches one = TermMatches(key, field, node.typed);
       if (error_ != kSearchOk) return {};
       for (auto& topic : one) {
-        for (auto& span : topic.spans) all.emplace_back(topic.topic, std::move(span));
+        spans += topic.spans.size();
+        all.push_back(std::move(topic));
       }
-      if (all.size() > kMaxSpans) {
+      if (spans > kMaxSpans) {
         error_ = kSearchTooManyMatches;
         return {};
       }
     }
-    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first < b.first : SpanBefore(a.second, b.second);
-    });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const TopicSpans& a, const TopicSpans& b) { return a.topic < b.topic; });
     Matches matches;
-    for (auto& [topic, span] : all) {
-      if (matches.empty() || matches.back().topic != topic) matches.push_back({topic, {}});
-      matches.back().spans.push_back(std::move(span));
+    for (TopicSpans& topic : all) {
+      if (!matches.empty() && matches.back().topic == topic.topic) {
+        Absorb(matches.back(), topic);
+      } else {
+        matches.push_back(std::move(topic));
+      }
     }
     return matches;
   }
 
   static const Span* FindAt(const std::vector<Span>& spans, Field field, std::uint32_t first) {
-    const Span probe{field, first, 0, {}};
+    const Span probe{field, first, 0, 0, 0};
     auto it = std::lower_bound(spans.begin(), spans.end(), probe, SpanBefore);
     return it != spans.end() && it->field == field && it->first == first ? &*it : nullptr;
+  }
+
+  static void CopyHits(const TopicSpans& from, const Span& span, std::vector<Hit>& to) {
+    to.insert(to.end(), from.hits.begin() + span.hitBegin, from.hits.begin() + span.hitEnd);
   }
 
   // Every word in its place after the first; stop words between them keep their places.
@@ -190,6 +226,7 @@ class Evaluator {
     }
     Matches matches;
     std::vector<std::size_t> at(words.size(), 0);
+    std::vector<const Span*> parts(words.size());
     for (const TopicSpans& head : words[0]) {
       bool everywhere = true;
       for (std::size_t w = 1; w < words.size() && everywhere; ++w) {
@@ -197,17 +234,20 @@ class Evaluator {
         everywhere = at[w] < words[w].size() && words[w][at[w]].topic == head.topic;
       }
       if (!everywhere) continue;
-      TopicSpans found{head.topic, {}};
+      TopicSpans found{head.topic, {}, {}};
       for (const Span& start : head.spans) {
-        Span phrase{start.field, start.first, start.first + node.offsets.back(), start.hits};
+        parts[0] = &start;
         bool whole = true;
         for (std::size_t w = 1; w < words.size() && whole; ++w) {
-          const Span* next =
-              FindAt(words[w][at[w]].spans, start.field, start.first + node.offsets[w]);
-          whole = next != nullptr;
-          if (next) phrase.hits.insert(phrase.hits.end(), next->hits.begin(), next->hits.end());
+          parts[w] = FindAt(words[w][at[w]].spans, start.field, start.first + node.offsets[w]);
+          whole = parts[w] != nullptr;
         }
-        if (whole) found.spans.push_back(std::move(phrase));
+        if (!whole) continue;
+        const auto begin = static_cast<std::uint32_t>(found.hits.size());
+        CopyHits(head, start, found.hits);
+        for (std::size_t w = 1; w < words.size(); ++w) CopyHits(words[w][at[w]], *parts[w], found.hits);
+        found.spans.push_back({start.field, start.first, start.first + node.offsets.back(), begin,
+                               static_cast<std::uint32_t>(found.hits.size())});
       }
       if (!found.spans.empty()) matches.push_back(std::move(found));
     }
@@ -220,58 +260,55 @@ class Evaluator {
     return 0;
   }
 
-  // The spans of two NEAR operands that lie within the distance, joined; each joined span once.
-  std::vector<Span> NearSpans(const std::vector<Span>& left, const std::vector<Span>& right) {
-    std::vector<Span> joined;
+  // The spans of two NEAR operands that lie within the distance, joined; spans over the same
+  // words merge, so chained NEARs stay within the title's words.
+  std::optional<TopicSpans> NearSpans(const TopicSpans& left, const TopicSpans& right) {
+    struct Pair {
+      Field field;
+      std::uint32_t first, last;
+      const Span* a;
+      const Span* b;
+    };
+    std::vector<Pair> pairs;
     std::uint32_t widest = 0;
-    for (const Span& b : right) widest = std::max(widest, b.last - b.first);
-    for (const Span& a : left) {
-      const std::uint32_t reach = nearDistance_ + widest;
-      const Span probe{a.field, a.first > reach ? a.first - reach : 0, 0, {}};
-      for (auto it = std::lower_bound(right.begin(), right.end(), probe, SpanBefore);
-           it != right.end() && it->field == a.field && it->first <= a.last + nearDistance_;
+    for (const Span& b : right.spans) widest = std::max(widest, b.last - b.first);
+    const std::uint32_t reach = nearDistance_ + widest;
+    for (const Span& a : left.spans) {
+      const Span probe{a.field, a.first > reach ? a.first - reach : 0, 0, 0, 0};
+      for (auto it = std::lower_bound(right.spans.begin(), right.spans.end(), probe, SpanBefore);
+           it != right.spans.end() && it->field == a.field &&
+           it->first <= a.last + nearDistance_;
            ++it) {
         if (Gap(a, *it) > nearDistance_) continue;
-        Span both{a.field, std::min(a.first, it->first), std::max(a.last, it->last), a.hits};
-        both.hits.insert(both.hits.end(), it->hits.begin(), it->hits.end());
-        joined.push_back(std::move(both));
-        if (joined.size() > kMaxSpans) {
+        pairs.push_back({a.field, std::min(a.first, it->first), std::max(a.last, it->last), &a, &*it});
+        if (pairs.size() > kMaxSpans) {
           error_ = kSearchTooManyMatches;
-          return {};
+          return std::nullopt;
         }
       }
     }
-    std::sort(joined.begin(), joined.end(), SpanBefore);
-    // Spans with the same words merge, so chained NEARs stay within the title's words.
-    std::vector<Span> merged;
-    for (Span& span : joined) {
-      if (!merged.empty() && merged.back().field == span.field &&
-          merged.back().first == span.first && merged.back().last == span.last) {
-        auto& hits = merged.back().hits;
-        hits.insert(hits.end(), span.hits.begin(), span.hits.end());
-      } else {
-        merged.push_back(std::move(span));
+    if (pairs.empty()) return std::nullopt;
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
+      return std::tuple(x.field, x.first, x.last) < std::tuple(y.field, y.first, y.last);
+    });
+    TopicSpans joined{left.topic, {}, {}};
+    for (std::size_t i = 0; i < pairs.size();) {
+      const auto begin = static_cast<std::uint32_t>(joined.hits.size());
+      std::size_t j = i;
+      for (; j < pairs.size() && pairs[j].field == pairs[i].field &&
+             pairs[j].first == pairs[i].first && pairs[j].last == pairs[i].last;
+           ++j) {
+        CopyHits(left, *pairs[j].a, joined.hits);
+        CopyHits(right, *pairs[j].b, joined.hits);
       }
+      const auto from = joined.hits.begin() + begin;
+      std::sort(from, joined.hits.end(), HitBefore);
+      joined.hits.erase(std::unique(from, joined.hits.end(), SameHit), joined.hits.end());
+      joined.spans.push_back({pairs[i].field, pairs[i].first, pairs[i].last, begin,
+                              static_cast<std::uint32_t>(joined.hits.size())});
+      i = j;
     }
-    for (Span& span : merged) Dedupe(span.hits);
-    return merged;
-  }
-
-  static void Dedupe(std::vector<Hit>& hits) {
-    const auto key = [](const Hit& h) { return std::tuple(h.field, h.position, h.typed); };
-    std::sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) { return key(a) < key(b); });
-    hits.erase(std::unique(hits.begin(), hits.end(),
-                           [&](const Hit& a, const Hit& b) { return key(a) == key(b); }),
-               hits.end());
-  }
-
-  static std::vector<Span> Joined(std::vector<Span> a, std::vector<Span>& b) {
-    std::vector<Span> all;
-    all.reserve(a.size() + b.size());
-    std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
-               std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()),
-               std::back_inserter(all), SpanBefore);
-    return all;
+    return joined;
   }
 
   Matches Combine(QueryNode::Kind kind, Matches left, Matches right) {
@@ -292,11 +329,12 @@ class Evaluator {
         TopicSpans& a = left[i++];
         TopicSpans& b = right[j++];
         if (kind == QueryNode::Kind::And || kind == QueryNode::Kind::Or) {
-          out.push_back({a.topic, Joined(std::move(a.spans), b.spans)});
+          Absorb(a, b);
+          out.push_back(std::move(a));
         } else if (kind == QueryNode::Kind::Near) {
-          std::vector<Span> near = NearSpans(a.spans, b.spans);
+          auto near = NearSpans(a, b);
           if (error_ != kSearchOk) return {};
-          if (!near.empty()) out.push_back({a.topic, std::move(near)});
+          if (near) out.push_back(std::move(*near));
         }
       }
     }
@@ -323,18 +361,11 @@ double FieldWeight(Field field) {
   }
 }
 
+// Every word the topic matched by, once.
 std::vector<Hit> HitsOf(TopicSpans& topic) {
-  std::vector<Hit> hits;
-  for (Span& span : topic.spans) hits.insert(hits.end(), span.hits.begin(), span.hits.end());
-  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-    return std::tuple(a.field, a.position, a.typed) < std::tuple(b.field, b.position, b.typed);
-  });
-  hits.erase(std::unique(hits.begin(), hits.end(),
-                         [](const Hit& a, const Hit& b) {
-                           return a.field == b.field && a.position == b.position &&
-                                  a.typed == b.typed;
-                         }),
-             hits.end());
+  std::vector<Hit> hits = std::move(topic.hits);
+  std::sort(hits.begin(), hits.end(), HitBefore);
+  hits.erase(std::unique(hits.begin(), hits.end(), SameHit), hits.end());
   return hits;
 }
 
