@@ -445,21 +445,50 @@ std::uint32_t TopicCountOf(std::string_view postings) {
 
 }  // namespace
 
-Outcome<PostingList> TitleReader::Postings(std::string_view term) const {
-  Statement& query = state_->Query(
+namespace {
+
+// The term's encoded postings (empty for an absent term) handed to decode; its result, or
+// nullopt, becomes the outcome.
+template <typename Result, typename Decode>
+Outcome<Result> DecodeTermPostings(TitleReader::State& state, std::string_view term,
+                                   Decode decode) {
+  Statement& query = state.Query(
       "SELECT data FROM ft_blocks WHERE first_term <= ? ORDER BY first_term DESC LIMIT 1");
   const int rc = query.BindBlob(1, term).Step();
-  if (rc == SQLITE_DONE) return PostingList();
+  if (rc == SQLITE_DONE) return Result();
   if (rc != SQLITE_ROW) return Damaged("full-text index");
   const auto records = DecodeTermBlock(query.Blob(0));
   if (!records) return Damaged("a block of the full-text index");
   for (const TermRecord& record : *records) {
     if (record.term != term) continue;
-    auto postings = DecodePostings(record.postings, state_->topicCount);
-    if (!postings) return Damaged("postings of a term");
-    return std::move(*postings);
+    auto decoded = decode(record.postings);
+    if (!decoded) return Damaged("postings of a term");
+    return std::move(*decoded);
   }
-  return PostingList();
+  return Result();
+}
+
+}  // namespace
+
+Outcome<PostingList> TitleReader::Postings(std::string_view term) const {
+  return DecodeTermPostings<PostingList>(*state_, term, [&](std::string_view bytes) {
+    return DecodePostings(bytes, state_->topicCount);
+  });
+}
+
+Outcome<PostingList> TitleReader::Postings(std::string_view term,
+                                           const std::vector<std::uint32_t>& topics,
+                                           std::uint32_t& topicsWithTerm) const {
+  topicsWithTerm = 0;
+  return DecodeTermPostings<PostingList>(*state_, term, [&](std::string_view bytes) {
+    return DecodePostingsOfTopics(bytes, state_->topicCount, topics, topicsWithTerm);
+  });
+}
+
+Outcome<std::vector<TopicFieldCounts>> TitleReader::TermTopics(std::string_view term) const {
+  return DecodeTermPostings<std::vector<TopicFieldCounts>>(
+      *state_, term,
+      [&](std::string_view bytes) { return DecodeTopicFieldCounts(bytes, state_->topicCount); });
 }
 
 Outcome<std::vector<TermCount>> TitleReader::TermsWithPrefix(std::string_view prefix,

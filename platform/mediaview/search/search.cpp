@@ -2,12 +2,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <tuple>
 
 namespace mvsearch {
 
 using titlefile::Field;
+
+std::optional<titlefile::PostingList> IndexSource::PostingsOfTopics(
+    std::string_view key, const std::vector<std::uint32_t>& topics,
+    std::uint32_t& topicsWithKey) const {
+  auto postings = Postings(key);
+  if (!postings) return std::nullopt;
+  topicsWithKey = static_cast<std::uint32_t>(postings->size());
+  std::erase_if(*postings, [&](const titlefile::TopicOccurrences& entry) {
+    return !std::binary_search(topics.begin(), topics.end(), entry.topic);
+  });
+  return postings;
+}
+
+std::optional<std::vector<titlefile::TopicFieldCounts>> IndexSource::TopicCounts(
+    std::string_view key) const {
+  const auto postings = Postings(key);
+  if (!postings) return std::nullopt;
+  std::vector<titlefile::TopicFieldCounts> counts;
+  for (const auto& entry : *postings) {
+    titlefile::TopicFieldCounts& topic = counts.emplace_back();
+    topic.topic = entry.topic;
+    for (const auto& occurrence : entry.occurrences)
+      ++topic.counts[static_cast<std::size_t>(occurrence.field)];
+  }
+  return counts;
+}
 
 namespace {
 
@@ -65,6 +92,17 @@ void Absorb(TopicSpans& a, TopicSpans& b) {
                      a.spans.end(), SpanBefore);
 }
 
+// Does the query need word positions (phrases, NEAR)? Without them topics are found and ranked
+// from counts alone.
+bool NeedsPositions(const QueryNode& node) {
+  if (node.kind == QueryNode::Kind::Phrase || node.kind == QueryNode::Kind::Near) return true;
+  return std::any_of(node.children.begin(), node.children.end(),
+                     [](const auto& child) { return NeedsPositions(*child); });
+}
+
+// A scope this small has its topics' postings decoded alone.
+constexpr std::size_t kSmallScope = 64;
+
 // Spans any one operation may hold while a query runs; more means the query matches too much
 // to answer within bounded memory.
 constexpr std::size_t kMaxSpans = 4'000'000;
@@ -74,10 +112,13 @@ constexpr int kNoField = -1;
 
 class Evaluator {
  public:
+  // positions false: only topics and their hits' weights are needed, so a term's hits are one
+  // per field (its count times its rarity) and spans stay empty.
   Evaluator(const IndexSource& index, const std::vector<std::uint32_t>* scope,
-            std::int32_t nearDistance, const SearchYield& yield)
+            std::int32_t nearDistance, const SearchYield& yield, bool positions)
       : index_(index),
         scope_(scope),
+        positions_(positions),
         nearDistance_(static_cast<std::uint32_t>(std::max(nearDistance, 0))),
         yield_(yield) {}
 
@@ -125,13 +166,43 @@ class Evaluator {
         std::log(1.0 + static_cast<double>(index_.TopicCount()) / std::max<std::size_t>(topics, 1)));
   }
 
+  Matches TermCounts(const std::string& key, int field, bool typed) {
+    const auto counts = index_.TopicCounts(key);
+    if (!counts) {
+      error_ = kSearchReadFailed;
+      return {};
+    }
+    const float rarity = Rarity(counts->size());
+    // Each word is indexed under one key, so the key stands for its words: hits that share it
+    // are the same words and count once.
+    const auto id = static_cast<std::uint32_t>(keyIds_.emplace(key, keyIds_.size()).first->second);
+    Matches matches;
+    for (const auto& topic : *counts) {
+      if (Yielded()) return {};
+      if (!InScope(topic.topic)) continue;
+      TopicSpans entry{topic.topic, {}, {}};
+      for (std::uint8_t f = 0; f < titlefile::kFieldCount; ++f) {
+        if (topic.counts[f] == 0 || (field != kNoField && f != field)) continue;
+        entry.hits.push_back({id, static_cast<Field>(f), typed,
+                              rarity * static_cast<float>(topic.counts[f])});
+      }
+      if (!entry.hits.empty()) matches.push_back(std::move(entry));
+    }
+    return matches;
+  }
+
   Matches TermMatches(const std::string& key, int field, bool typed) {
-    const auto postings = index_.Postings(key);
+    if (!positions_) return TermCounts(key, field, typed);
+    std::uint32_t topicsWithKey = 0;
+    const bool small = scope_ && scope_->size() <= kSmallScope;
+    auto postings = small ? index_.PostingsOfTopics(key, *scope_, topicsWithKey)
+                          : index_.Postings(key);
     if (!postings) {
       error_ = kSearchReadFailed;
       return {};
     }
-    const float rarity = Rarity(postings->size());
+    if (!small) topicsWithKey = static_cast<std::uint32_t>(postings->size());
+    const float rarity = Rarity(topicsWithKey);
     Matches matches;
     for (const auto& topic : *postings) {
       if (Yielded()) return {};
@@ -343,6 +414,8 @@ class Evaluator {
 
   const IndexSource& index_;
   const std::vector<std::uint32_t>* scope_;
+  bool positions_;
+  std::map<std::string, std::size_t> keyIds_;
   std::uint32_t nearDistance_;
   const SearchYield& yield_;
   std::uint64_t calls_ = 0;
@@ -374,7 +447,8 @@ std::vector<Hit> HitsOf(TopicSpans& topic) {
 SearchResult RunQuery(const QueryNode& query, const IndexSource& index,
                       const SearchOptions& options) {
   SearchResult result;
-  Evaluator evaluator(index, options.scope, options.nearDistance, options.yield);
+  Evaluator evaluator(index, options.scope, options.nearDistance, options.yield,
+                      NeedsPositions(query));
   Matches matches = evaluator.Eval(query, kNoField);
   if (evaluator.error() != kSearchOk) {
     result.error = evaluator.error();
@@ -396,7 +470,7 @@ TopicMatches MatchedWordsInTopic(const QueryNode& query, const IndexSource& inde
   TopicMatches result;
   const std::vector<std::uint32_t> scope{topic};
   const SearchYield none;
-  Evaluator evaluator(index, &scope, nearDistance, none);
+  Evaluator evaluator(index, &scope, nearDistance, none, true);
   Matches matches = evaluator.Eval(query, kNoField);
   result.error = evaluator.error();
   if (result.error != kSearchOk || matches.empty()) return result;

@@ -22,6 +22,15 @@ class IndexSource {
   virtual std::uint32_t TopicCount() const = 0;
   // nullopt when the index cannot be read.
   virtual std::optional<titlefile::PostingList> Postings(std::string_view key) const = 0;
+  // The postings of a few topics (ascending) and how many topics hold the key. By default
+  // filtered from Postings; a title decodes only those topics.
+  virtual std::optional<titlefile::PostingList> PostingsOfTopics(
+      std::string_view key, const std::vector<std::uint32_t>& topics,
+      std::uint32_t& topicsWithKey) const;
+  // The topics holding the key with counts by field, for queries that need no positions. By
+  // default counted from Postings; a title leaves positions undecoded.
+  virtual std::optional<std::vector<titlefile::TopicFieldCounts>> TopicCounts(
+      std::string_view key) const;
   // Keys with lowest <= key <= highest in key order, at most limit of them, with topic counts.
   virtual std::optional<std::vector<std::pair<std::string, std::uint32_t>>> KeysInRange(
       std::string_view lowest, std::string_view highest, std::size_t limit) const = 0;

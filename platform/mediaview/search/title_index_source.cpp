@@ -8,6 +8,21 @@ std::optional<titlefile::PostingList> TitleIndexSource::Postings(std::string_vie
   return std::move(*postings);
 }
 
+std::optional<titlefile::PostingList> TitleIndexSource::PostingsOfTopics(
+    std::string_view key, const std::vector<std::uint32_t>& topics,
+    std::uint32_t& topicsWithKey) const {
+  auto postings = reader_.Postings(key, topics, topicsWithKey);
+  if (!postings.ok()) return std::nullopt;
+  return std::move(*postings);
+}
+
+std::optional<std::vector<titlefile::TopicFieldCounts>> TitleIndexSource::TopicCounts(
+    std::string_view key) const {
+  auto counts = reader_.TermTopics(key);
+  if (!counts.ok()) return std::nullopt;
+  return std::move(*counts);
+}
+
 std::optional<std::vector<std::pair<std::string, std::uint32_t>>> TitleIndexSource::KeysInRange(
     std::string_view lowest, std::string_view highest, std::size_t limit) const {
   auto terms = reader_.TermsInRange(lowest, highest, limit);

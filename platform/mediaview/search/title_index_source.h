@@ -11,6 +11,11 @@ class TitleIndexSource final : public IndexSource {
   explicit TitleIndexSource(const titlefile::TitleReader& reader) : reader_(reader) {}
   std::uint32_t TopicCount() const override { return reader_.TopicCount(); }
   std::optional<titlefile::PostingList> Postings(std::string_view key) const override;
+  std::optional<titlefile::PostingList> PostingsOfTopics(
+      std::string_view key, const std::vector<std::uint32_t>& topics,
+      std::uint32_t& topicsWithKey) const override;
+  std::optional<std::vector<titlefile::TopicFieldCounts>> TopicCounts(
+      std::string_view key) const override;
   std::optional<std::vector<std::pair<std::string, std::uint32_t>>> KeysInRange(
       std::string_view lowest, std::string_view highest, std::size_t limit) const override;
 
