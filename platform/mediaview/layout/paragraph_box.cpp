@@ -334,9 +334,11 @@ void ParagraphBox::Draw(QPainter& painter, QPointF origin, const ParagraphPaint&
     }
   }
   const bool framed = settings.highlightMode == PaintSettings::HighlightMode::Frame;
-  for (const auto& [start, end] : paint.highlights) {
-    for (const QRectF& rect : RangeRects(start, end)) {
-      if (!framed) painter.fillRect(rect.translated(origin), settings.highlightColor);
+  if (!framed) {  // under the text
+    for (const auto& [start, end] : paint.highlights) {
+      for (const QRectF& rect : RangeRects(start, end)) {
+        painter.fillRect(rect.translated(origin), settings.highlightColor);
+      }
     }
   }
   QList<QTextLayout::FormatRange> selections;
