@@ -45,13 +45,6 @@ class SearchTest : public mvtest::FixtureDisplayTest {
     return texts;
   }
 
-  QImage Paint() {
-    QImage image(window_->size(), QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    QPainter painter(&image);
-    EXPECT_TRUE(fMVApplyToDC(object_, DC{&painter, &image}, nullptr));
-    return image;
-  }
 
   static int YellowPixels(const QImage& image) {
     int count = 0;
