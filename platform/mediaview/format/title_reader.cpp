@@ -88,6 +88,13 @@ struct TitleReader::State {
   std::vector<CharStyle> styles;
   FullTextInfo fullText;
   mutable std::unordered_map<const char*, Statement> cache;
+  // The term block read last, decoded: a query's expanded terms come in key order, so most of
+  // them lie in the block the one before them needed. One block, so memory stays bounded.
+  struct TermBlock {
+    std::string data;
+    std::vector<TermRecord> records;  // views into data
+  };
+  mutable std::optional<TermBlock> lastBlock;
 
   // Prepared once per SQL text (the literal's address is the key).
   Statement& Query(const char* sql) const {
@@ -452,20 +459,33 @@ namespace {
 template <typename Result, typename Decode>
 Outcome<Result> DecodeTermPostings(TitleReader::State& state, std::string_view term,
                                    Decode decode) {
-  Statement& query = state.Query(
-      "SELECT data FROM ft_blocks WHERE first_term <= ? ORDER BY first_term DESC LIMIT 1");
-  const int rc = query.BindBlob(1, term).Step();
-  if (rc == SQLITE_DONE) return Result();
-  if (rc != SQLITE_ROW) return Damaged("full-text index");
-  const auto records = DecodeTermBlock(query.Blob(0));
-  if (!records) return Damaged("a block of the full-text index");
-  for (const TermRecord& record : *records) {
-    if (record.term != term) continue;
-    auto decoded = decode(record.postings);
-    if (!decoded) return Damaged("postings of a term");
-    return std::move(*decoded);
+  auto& block = state.lastBlock;
+  const bool inLastBlock = block && !block->records.empty() &&
+                           block->records.front().term <= term &&
+                           term <= block->records.back().term;
+  if (!inLastBlock) {
+    block.reset();
+    Statement& query = state.Query(
+        "SELECT data FROM ft_blocks WHERE first_term <= ? ORDER BY first_term DESC LIMIT 1");
+    const int rc = query.BindBlob(1, term).Step();
+    if (rc == SQLITE_DONE) return Result();
+    if (rc != SQLITE_ROW) return Damaged("full-text index");
+    block.emplace();
+    block->data = query.Blob(0);
+    auto records = DecodeTermBlock(block->data);
+    if (!records) {
+      block.reset();
+      return Damaged("a block of the full-text index");
+    }
+    block->records = std::move(*records);
   }
-  return Result();
+  const auto record = std::lower_bound(
+      block->records.begin(), block->records.end(), term,
+      [](const TermRecord& r, std::string_view t) { return r.term < t; });
+  if (record == block->records.end() || record->term != term) return Result();
+  auto decoded = decode(record->postings);
+  if (!decoded) return Damaged("postings of a term");
+  return std::move(*decoded);
 }
 
 }  // namespace

@@ -39,18 +39,23 @@ std::optional<std::vector<titlefile::TopicFieldCounts>> IndexSource::TopicCounts
 namespace {
 
 // One matched word: where it is and how much it weighs (the rarity of its term).
+// Where positions were not needed, a hit stands for all of a term's words in a field: position
+// then numbers the term, and rarity is multiplied by the count.
 struct Hit {
   std::uint32_t position = 0;
   Field field = Field::ScrollingRegion;
   bool typed = false;
+  bool byTerm = false;
   float rarity = 0;
 };
 
 bool HitBefore(const Hit& a, const Hit& b) {
-  return std::tuple(a.field, a.position, a.typed) < std::tuple(b.field, b.position, b.typed);
+  return std::tuple(a.field, a.byTerm, a.position, a.typed) <
+         std::tuple(b.field, b.byTerm, b.position, b.typed);
 }
 bool SameHit(const Hit& a, const Hit& b) {
-  return a.field == b.field && a.position == b.position && a.typed == b.typed;
+  return a.field == b.field && a.byTerm == b.byTerm && a.position == b.position &&
+         a.typed == b.typed;
 }
 
 // A run of words that matched one node: a term's word, a phrase, the words two NEAR operands
@@ -92,17 +97,6 @@ void Absorb(TopicSpans& a, TopicSpans& b) {
                      a.spans.end(), SpanBefore);
 }
 
-// Does the query need word positions (phrases, NEAR)? Without them topics are found and ranked
-// from counts alone.
-bool NeedsPositions(const QueryNode& node) {
-  if (node.kind == QueryNode::Kind::Phrase || node.kind == QueryNode::Kind::Near) return true;
-  return std::any_of(node.children.begin(), node.children.end(),
-                     [](const auto& child) { return NeedsPositions(*child); });
-}
-
-// A scope this small has its topics' postings decoded alone.
-constexpr std::size_t kSmallScope = 64;
-
 // Spans any one operation may hold while a query runs; more means the query matches too much
 // to answer within bounded memory.
 constexpr std::size_t kMaxSpans = 4'000'000;
@@ -112,13 +106,16 @@ constexpr int kNoField = -1;
 
 class Evaluator {
  public:
-  // positions false: only topics and their hits' weights are needed, so a term's hits are one
-  // per field (its count times its rarity) and spans stay empty.
+  // How terms are read. Counts: only topics and the weights of their hits are needed, so a
+  // term's hits are one per field and spans stay empty; a phrase or NEAR then finds the topics
+  // that may match (Relaxed: read as AND) and only those topics' positions are decoded.
+  enum class Mode { Counts, Relaxed, Positions };
+
   Evaluator(const IndexSource& index, const std::vector<std::uint32_t>* scope,
-            std::int32_t nearDistance, const SearchYield& yield, bool positions)
+            std::int32_t nearDistance, const SearchYield& yield, Mode mode)
       : index_(index),
         scope_(scope),
-        positions_(positions),
+        mode_(mode),
         nearDistance_(static_cast<std::uint32_t>(std::max(nearDistance, 0))),
         yield_(yield) {}
 
@@ -131,6 +128,8 @@ class Evaluator {
       case QueryNode::Kind::Range:
         return Expanded(node, field);
       case QueryNode::Kind::Phrase:
+        if (mode_ == Mode::Relaxed) return AllOf(node, field);
+        if (mode_ == Mode::Counts) return WithPositions(node, field);
         return Phrase(node, field);
       case QueryNode::Kind::Field:
         return Eval(*node.children[0], node.field);
@@ -138,6 +137,12 @@ class Evaluator {
       case QueryNode::Kind::Or:
       case QueryNode::Kind::Not:
       case QueryNode::Kind::Near: {
+        if (node.kind == QueryNode::Kind::Near && mode_ == Mode::Relaxed) return AllOf(node, field);
+        // The topics that may match are a superset, so what NOT removes cannot be relaxed.
+        if (node.kind == QueryNode::Kind::Not && mode_ == Mode::Relaxed)
+          return Eval(*node.children[0], field);
+        if (node.kind == QueryNode::Kind::Near && mode_ == Mode::Counts)
+          return WithPositions(node, field);
         Matches left = Eval(*node.children[0], field);
         if (error_ != kSearchOk) return {};
         if (left.empty() && node.kind != QueryNode::Kind::Or) return {};
@@ -152,6 +157,35 @@ class Evaluator {
   std::uint16_t error() const { return error_; }
 
  private:
+  // The topics where every part of a phrase or NEAR occurs.
+  Matches AllOf(const QueryNode& node, int field) {
+    Matches all = Eval(*node.children[0], field);
+    for (std::size_t c = 1; c < node.children.size() && !all.empty(); ++c) {
+      Matches next = Eval(*node.children[c], field);
+      if (error_ != kSearchOk) return {};
+      all = Combine(QueryNode::Kind::And, std::move(all), std::move(next));
+    }
+    return all;
+  }
+
+  // A phrase or NEAR met while counting: positions of the topics that may match only.
+  Matches WithPositions(const QueryNode& node, int field) {
+    mode_ = Mode::Relaxed;
+    const Matches candidates = Eval(node, field);
+    mode_ = Mode::Counts;
+    if (error_ != kSearchOk || candidates.empty()) return {};
+    std::vector<std::uint32_t> topics;
+    topics.reserve(candidates.size());
+    for (const TopicSpans& topic : candidates) topics.push_back(topic.topic);
+    const std::vector<std::uint32_t>* scope = scope_;
+    scope_ = &topics;
+    mode_ = Mode::Positions;
+    Matches matches = Eval(node, field);
+    mode_ = Mode::Counts;
+    scope_ = scope;
+    return matches;
+  }
+
   bool InScope(std::uint32_t topic) const {
     return !scope_ || std::binary_search(scope_->begin(), scope_->end(), topic);
   }
@@ -183,7 +217,7 @@ class Evaluator {
       TopicSpans entry{topic.topic, {}, {}};
       for (std::uint8_t f = 0; f < titlefile::kFieldCount; ++f) {
         if (topic.counts[f] == 0 || (field != kNoField && f != field)) continue;
-        entry.hits.push_back({id, static_cast<Field>(f), typed,
+        entry.hits.push_back({id, static_cast<Field>(f), typed, true,
                               rarity * static_cast<float>(topic.counts[f])});
       }
       if (!entry.hits.empty()) matches.push_back(std::move(entry));
@@ -192,16 +226,15 @@ class Evaluator {
   }
 
   Matches TermMatches(const std::string& key, int field, bool typed) {
-    if (!positions_) return TermCounts(key, field, typed);
+    if (mode_ != Mode::Positions) return TermCounts(key, field, typed);
     std::uint32_t topicsWithKey = 0;
-    const bool small = scope_ && scope_->size() <= kSmallScope;
-    auto postings = small ? index_.PostingsOfTopics(key, *scope_, topicsWithKey)
-                          : index_.Postings(key);
+    auto postings = scope_ ? index_.PostingsOfTopics(key, *scope_, topicsWithKey)
+                           : index_.Postings(key);
     if (!postings) {
       error_ = kSearchReadFailed;
       return {};
     }
-    if (!small) topicsWithKey = static_cast<std::uint32_t>(postings->size());
+    if (!scope_) topicsWithKey = static_cast<std::uint32_t>(postings->size());
     const float rarity = Rarity(topicsWithKey);
     Matches matches;
     for (const auto& topic : *postings) {
@@ -211,7 +244,7 @@ class Evaluator {
       for (const auto& occurrence : topic.occurrences) {
         if (field != kNoField && static_cast<int>(occurrence.field) != field) continue;
         const auto at = static_cast<std::uint32_t>(spans.hits.size());
-        spans.hits.push_back({occurrence.position, occurrence.field, typed, rarity});
+        spans.hits.push_back({occurrence.position, occurrence.field, typed, false, rarity});
         spans.spans.push_back({occurrence.field, occurrence.position, occurrence.position, at,
                                at + 1});
       }
@@ -414,7 +447,7 @@ class Evaluator {
 
   const IndexSource& index_;
   const std::vector<std::uint32_t>* scope_;
-  bool positions_;
+  Mode mode_;
   std::map<std::string, std::size_t> keyIds_;
   std::uint32_t nearDistance_;
   const SearchYield& yield_;
@@ -448,7 +481,7 @@ SearchResult RunQuery(const QueryNode& query, const IndexSource& index,
                       const SearchOptions& options) {
   SearchResult result;
   Evaluator evaluator(index, options.scope, options.nearDistance, options.yield,
-                      NeedsPositions(query));
+                      Evaluator::Mode::Counts);
   Matches matches = evaluator.Eval(query, kNoField);
   if (evaluator.error() != kSearchOk) {
     result.error = evaluator.error();
@@ -470,7 +503,7 @@ TopicMatches MatchedWordsInTopic(const QueryNode& query, const IndexSource& inde
   TopicMatches result;
   const std::vector<std::uint32_t> scope{topic};
   const SearchYield none;
-  Evaluator evaluator(index, &scope, nearDistance, none, true);
+  Evaluator evaluator(index, &scope, nearDistance, none, Evaluator::Mode::Positions);
   Matches matches = evaluator.Eval(query, kNoField);
   result.error = evaluator.error();
   if (result.error != kSearchOk || matches.empty()) return result;
