@@ -122,7 +122,6 @@ class Parser {
       error_ = tokens_[pos_].kind == TokenKind::RightParen ? kSearchMissingLeftParenthesis
                                                            : kSearchOperatorAtEdge;
     }
-    if (error_ == kSearchOk && terms_ > kMaxQueryTerms) error_ = kSearchTooManyTerms;
     if (error_ == kSearchOk && !root) error_ = kSearchEmpty;
     if (error_ != kSearchOk) return Failed(error_);
     parsed.root = std::move(root);
@@ -273,7 +272,7 @@ class Parser {
   }
 
   Node MakeRange(const RangeEnd& low, const RangeEnd& high) {
-    terms_ += 2;
+    if (!CountTerms(2)) return nullptr;
     bool failed = false;
     const auto typedLow = TypeOfEnd(low, failed);
     const auto typedHigh = TypeOfEnd(high, failed);
@@ -348,27 +347,38 @@ class Parser {
     return titlefile::TypedTermKey(type.dtype, *value);
   }
 
-  // unary := VFLD n unary | DTYPE n word | primary
+  // unary := VFLD n unary | DTYPE n word | primary. Of a run of VFLDs the last one counts; the
+  // run is read in a loop, so no query can nest calls deeper than its parentheses.
   Node ParseUnary() {
     if (AtEnd()) {
       Fail(kSearchOperatorAtEdge);
       return nullptr;
     }
-    if (Peek() == TokenKind::Vfld) {
+    std::optional<std::uint32_t> field;
+    while (!AtEnd() && Peek() == TokenKind::Vfld) {
       ++pos_;
-      const auto field = ReadNumber();
+      field = ReadNumber();
       if (!field) return nullptr;
       if (*field >= titlefile::kFieldCount) {
         Fail(kSearchInvalidValue);
         return nullptr;
       }
-      Node child = ParseUnary();
-      if (!child) return nullptr;
-      auto node = MakeNode(QueryNode::Kind::Field);
-      node->field = static_cast<std::uint8_t>(*field);
-      node->children.push_back(std::move(child));
-      return node;
     }
+    if (!field) return ParseOperand();
+    if (AtEnd()) {
+      Fail(kSearchOperatorAtEdge);
+      return nullptr;
+    }
+    Node child = ParseOperand();
+    if (!child) return nullptr;
+    auto node = MakeNode(QueryNode::Kind::Field);
+    node->field = static_cast<std::uint8_t>(*field);
+    node->children.push_back(std::move(child));
+    return node;
+  }
+
+  // operand := DTYPE n word | primary
+  Node ParseOperand() {
     if (Peek() == TokenKind::Dtype) {
       ++pos_;
       const auto dtype = ReadNumber();
@@ -385,7 +395,7 @@ class Parser {
       }
       const std::string_view text = tokens_[pos_++].text;
       if (!IsTypedKind(type->kind)) return WordsOf(text);
-      ++terms_;
+      if (!CountTerms(1)) return nullptr;
       const auto key = TypedKey(*type, text);
       if (!key) return nullptr;
       auto node = MakeNode(QueryNode::Kind::Term);
@@ -442,6 +452,13 @@ class Parser {
     }
   }
 
+  // Stops at the first term past the limit, so a long query builds no deep tree.
+  bool CountTerms(std::size_t more) {
+    terms_ += more;
+    if (terms_ > kMaxQueryTerms) return Fail(kSearchTooManyTerms);
+    return true;
+  }
+
   bool CheckLength(std::string_view word) {
     if (word.size() > titlefile::kMaxTermBytes) return Fail(kSearchWordTooLong);
     return true;
@@ -464,8 +481,7 @@ class Parser {
     std::vector<std::uint32_t> offsets;
     for (std::size_t i = 0; i < spans.size(); ++i) {
       const std::string_view word = text.substr(spans[i].begin, spans[i].end - spans[i].begin);
-      if (!CheckLength(word)) return nullptr;
-      ++terms_;
+      if (!CheckLength(word) || !CountTerms(1)) return nullptr;
       Node leaf;
       if (std::any_of(word.begin(), word.end(), IsWildcard)) {
         if (std::all_of(word.begin(), word.end(), IsWildcard)) {

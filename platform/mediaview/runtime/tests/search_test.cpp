@@ -155,6 +155,9 @@ TEST_F(SearchTest, HitsAreDrawnUnderTheTextAndSurviveMagnificationButNotATopicCh
   ASSERT_TRUE(fMVSetMagnifier(object_, 150));
   ASSERT_TRUE(fMVRealize(object_, nullptr));
   EXPECT_GT(YellowPixels(Paint()), drawn) << "magnified hits are larger";
+  window_->resize(180, 120);
+  ASSERT_TRUE(fMVRealize(object_, nullptr));
+  EXPECT_GT(YellowPixels(Paint()), 100) << "a new width lays the hits out again";
   const MVHighlightLook previous = hMVSetHighlightLook(object_, 0x0000FF, kMVHighlightFill);
   EXPECT_EQ(previous.color, 0x00FFFFu);
   EXPECT_EQ(YellowPixels(Paint()), 0) << "now red";

@@ -133,6 +133,7 @@ TEST_F(QueryLanguageTest, OperatorsFindTheirTopics) {
       {"VFLD 0 garden", {0, 2}},
       {"VFLD 1 garden", {}},
       {"VFLD 2 (kitchen OR travel)", {1, 2}},
+      {"VFLD 0 VFLD 2 garden", {0}},              // of several VFLDs the last one counts
       {"near", {4}},                              // operator words in other spellings are terms
       {"Near AND river", {4}},
       {"boils-kettle", {}},                       // one text of two words is a phrase
@@ -215,6 +216,12 @@ TEST_F(QueryLanguageTest, MalformedQueriesGiveTheirErrorNumbers) {
       {"VFLD 3 roses", kSearchInvalidValue},
   };
   for (const auto& c : cases) EXPECT_EQ(Run(c.query).error, c.error) << c.query;
+  std::string huge;
+  for (int i = 0; i < 200000; ++i) huge += "w ";
+  EXPECT_EQ(Run(huge).error, kSearchTooManyTerms) << "refused before it builds a deep tree";
+  std::string fields;
+  for (int i = 0; i < 100000; ++i) fields += "VFLD 1 ";
+  EXPECT_EQ(Run(fields + "planting").error, 0) << "a long run of VFLDs nests no calls";
   // Five levels are allowed.
   EXPECT_EQ(Run("(((((roses)))))").error, 0);
 }
