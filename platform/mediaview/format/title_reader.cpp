@@ -461,8 +461,8 @@ Outcome<Result> DecodeTermPostings(TitleReader::State& state, std::string_view t
                                    Decode decode) {
   auto& block = state.lastBlock;
   const bool inLastBlock = block && !block->records.empty() &&
-                           block->records.front().term <= term &&
-                           term <= block->records.back().term;
+                           std::string_view(block->records.front().term) <= term &&
+                           term <= std::string_view(block->records.back().term);
   if (!inLastBlock) {
     block.reset();
     Statement& query = state.Query(
@@ -481,7 +481,7 @@ Outcome<Result> DecodeTermPostings(TitleReader::State& state, std::string_view t
   }
   const auto record = std::lower_bound(
       block->records.begin(), block->records.end(), term,
-      [](const TermRecord& r, std::string_view t) { return r.term < t; });
+      [](const TermRecord& r, std::string_view t) { return std::string_view(r.term) < t; });
   if (record == block->records.end() || record->term != term) return Result();
   auto decoded = decode(record->postings);
   if (!decoded) return Damaged("postings of a term");
