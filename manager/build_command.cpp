@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 #include "authoring/build/title_build.h"
 #include "authoring/store/project.h"
@@ -16,9 +17,32 @@
 namespace manager {
 namespace {
 
+// A message past this many bytes (a reason quoting a whole file, say) is cut, so a script's log
+// stays readable.
+constexpr std::size_t kMaxMessageBytes = 400;
+
+std::string Readable(const std::string& text) {
+  if (text.size() <= kMaxMessageBytes) return text;
+  std::size_t cut = kMaxMessageBytes;
+  // Never in the middle of a UTF-8 sequence.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
+void Print(const std::string& text) {
+  std::fprintf(stderr, "Scrivane: %s\n", Readable(text).c_str());
+}
+
 int Fail(const std::string& text) {
-  std::fprintf(stderr, "Scrivane: %s\n", text.c_str());
+  Print(text);
   return 1;
+}
+
+// Why the project file cannot be opened, or nothing.
+std::optional<std::string> ProjectFileProblem(const std::string& path) {
+  const std::optional<std::string> why = desktop::WhyFileCannotBeRead(path);
+  if (!why) return std::nullopt;
+  return "The project file " + path + " " + *why;
 }
 
 // The staged tree keeps the programs and the utility library in programs/wizards below the
@@ -46,7 +70,7 @@ bool HasTableOfContents(store::OpenProjectState& project) {
 class CommandLineFeedback : public desktop::Feedback {
  public:
   desktop::Answer Ask(const desktop::Message& message) override {
-    std::fprintf(stderr, "Scrivane: %s\n", message.text.c_str());
+    Print(message.text);
     return desktop::AnswersOf(message.buttons).front();
   }
   void ShowProgress(int) override {}
@@ -63,9 +87,7 @@ int RunBuildCommand(const std::string& projectFile) {
     return 2;
   }
   const std::string stem = desktop::StripExtension(projectFile);
-  if (!desktop::FileExists(stem + ".QTP")) {
-    return Fail("The project file " + stem + ".QTP does not exist or cannot be read.");
-  }
+  if (const auto problem = ProjectFileProblem(stem + ".QTP")) return Fail(*problem);
   LookForProgramsBesideTheManager();
   CommandLineFeedback feedback;
   try {

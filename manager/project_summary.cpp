@@ -21,8 +21,8 @@ void WalkInKeyOrder(jet::Database& database, const std::string& table, Visit vis
 
 ProjectSummary LoadProjectSummary(const std::string& projectFile) {
   ProjectSummary summary;
-  if (!desktop::FileExists(projectFile)) {
-    summary.error = "The project file " + projectFile + " does not exist or cannot be read.";
+  if (const auto why = desktop::WhyFileCannotBeRead(projectFile)) {
+    summary.error = "The project file " + projectFile + " " + *why;
     return summary;
   }
   try {

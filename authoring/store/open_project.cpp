@@ -67,10 +67,11 @@ OpenProjectResult OpenProject(Project& project, const std::string& stem,
     LoadLists(state);
     project.open_.emplace(std::move(state));
     return OpenProjectResult::Opened;
-  } catch (const std::exception&) {
-    // A project that did not load completely is not opened at all.
+  } catch (const std::exception& error) {
+    // A project that did not load completely is not opened at all; the reason goes on its own
+    // line below the fixed text.
     feedback.CloseProgress();
-    feedback.Ask({"Error Opening Project " + stem + ".", desktop::DefaultCaption(),
+    feedback.Ask({"Error Opening Project " + stem + ".\n" + error.what(), desktop::DefaultCaption(),
                   desktop::Buttons::Ok, desktop::Icon::Warning});
     return OpenProjectResult::Failed;
   }

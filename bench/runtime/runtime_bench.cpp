@@ -1,7 +1,8 @@
 // Topic layout against QTextDocument on the same text: a short topic (about 5 KB) and a long one
 // (about 500 KB), laid out at one width. Measured: realizing a screenful and painting it (the
 // peer lays out the whole document, which is what it needs before it can paint or scroll),
-// scrolling a page, hit-testing a point and selecting a word. Prints each pair's ratio at the end.
+// scrolling a page, hit-testing a point and selecting a word. Runs the table in rounds (--rounds=N,
+// 3 by default) and prints each pair's ratio in every round at the end.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -10,10 +11,14 @@
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/mediaview/layout/topic_layout.h"
 
@@ -168,37 +173,80 @@ void SelectWord_QTextDocument(benchmark::State& state) {
   }
 }
 
-#define PAIR(name)                                                                \
-  BENCHMARK(name##_TopicLayout)->Arg(5)->Arg(500)->Unit(benchmark::kMicrosecond); \
-  BENCHMARK(name##_QTextDocument)->Arg(5)->Arg(500)->Unit(benchmark::kMicrosecond)
+// Each side warms up before it is timed: the first side run would otherwise pay alone for the
+// font and glyph caches both share.
+#define PAIR(name)                     \
+  BENCHMARK(name##_TopicLayout)        \
+      ->Arg(5)                         \
+      ->Arg(500)                       \
+      ->MinWarmUpTime(0.2)             \
+      ->Unit(benchmark::kMicrosecond); \
+  BENCHMARK(name##_QTextDocument)      \
+      ->Arg(5)                         \
+      ->Arg(500)                       \
+      ->MinWarmUpTime(0.2)             \
+      ->Unit(benchmark::kMicrosecond)
 PAIR(RealizeAndPaint);
 PAIR(ScrollPage);
 PAIR(HitTest);
 PAIR(SelectWord);
 
-// Keeps every run's time so the pairs can be compared after the table.
+// Keeps every run's time per round, so each round's pairs can be compared after the table: a
+// ratio of two medians hides a round in which one side was slow.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  void BeginRound() { rounds_.emplace_back(); }
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || rounds_.empty()) continue;
+      // With --benchmark_repetitions each repetition is a sample of its own.
+      auto& samples = rounds_.back();
+      const auto repetition = static_cast<std::size_t>(run.repetition_index);
+      if (samples.size() <= repetition) samples.resize(repetition + 1);
+      samples[repetition][run.run_name.function_name + "/" + run.run_name.args] =
+          run.GetAdjustedRealTime();
+    }
   }
-  void PrintRatios() const {
-    std::printf("\nTopicLayout time / QTextDocument time (below 1 is faster):\n");
-    for (const auto& [name, time] : times_) {
+  // Returns false when some pair is above 1 in some sample.
+  bool PrintRatios() const {
+    std::vector<const std::map<std::string, double>*> samples;
+    for (const auto& round : rounds_) {
+      for (const auto& sample : round) samples.push_back(&sample);
+    }
+    if (samples.empty()) return true;
+    std::printf("\nTopicLayout time / QTextDocument time per sample (below 1 is faster):\n");
+    std::printf("  %-24s", "");
+    for (std::size_t i = 0; i < samples.size(); ++i) std::printf(" %6zu", i + 1);
+    std::printf(" %7s\n", "worst");
+    bool allBelow = true;
+    for (const auto& [name, time] : *samples.front()) {
       const auto split = name.find("_TopicLayout");
       if (split == std::string::npos) continue;
       std::string peer = name;
       peer.replace(split, 12, "_QTextDocument");
-      const auto it = times_.find(peer);
-      if (it == times_.end() || it->second <= 0) continue;
-      std::printf("  %-32s %6.3f\n", name.substr(0, split).append(name.substr(split + 12)).c_str(),
-                  time / it->second);
+      std::printf("  %-24s", (name.substr(0, split) + name.substr(split + 12)).c_str());
+      double worst = 0;
+      for (const auto* sample : samples) {
+        const auto ours = sample->find(name);
+        const auto theirs = sample->find(peer);
+        if (ours == sample->end() || theirs == sample->end() || theirs->second <= 0) {
+          std::printf(" %6s", "-");
+          continue;
+        }
+        const double ratio = ours->second / theirs->second;
+        worst = std::max(worst, ratio);
+        std::printf(" %6.3f", ratio);
+      }
+      allBelow = allBelow && worst <= 1;
+      std::printf(" %7.3f%s\n", worst, worst <= 1 ? "" : "  above 1");
     }
+    return allBelow;
   }
 
  private:
-  std::map<std::string, double> times_;
+  // round -> repetition -> benchmark name -> time
+  std::vector<std::vector<std::map<std::string, double>>> rounds_;
 };
 
 }  // namespace
@@ -206,10 +254,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  // --rounds N runs the whole table N times, each pair side by side in every round.
+  int rounds = 3;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--rounds=", 9) != 0) continue;
+    rounds = std::max(1, std::atoi(argv[i] + 9));
+    std::copy(argv + i + 1, argv + argc, argv + i);
+    --argc;
+    break;
+  }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  for (int round = 0; round < rounds; ++round) {
+    reporter.BeginRound();
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  }
+  const bool allBelow = reporter.PrintRatios();
+  std::printf("\n%s\n", allBelow ? "every ratio at or below 1" : "some ratio above 1");
   benchmark::Shutdown();
   return 0;
 }

@@ -128,4 +128,48 @@ TEST_F(BuildCommand, ExitsWithAFailureWhenNoTitleIsWritten) {
   EXPECT_EQ(Run({"--build"}), 2);
 }
 
+// An unreadable project once gave "Error Opening Project ..." and nothing more, a directory was
+// said not to exist, and a long path made a message no one could read.
+TEST_F(BuildCommand, AnUnreadableProjectSaysWhyInAReadableMessage) {
+  struct Case {
+    const char* name;
+    std::string project;
+    bool directory;    // else a file of garbage
+    const char* says;  // in the message
+  };
+  std::string deep = titleDir_;
+  for (int level = 0; deep.size() < 600; ++level) {
+    deep += "/level" + std::to_string(level) + std::string(40, 'x');
+  }
+  fs::create_directories(deep);
+  const Case cases[] = {
+      {"a directory", titleDir_ + "/Folder.QTP", true, "is a directory"},
+      {"not a database", titleDir_ + "/Garbage.QTP", false, "Error Opening Project "},
+      {"a long path", deep + "/Garbage.QTP", false, "..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.directory) {
+      fs::create_directory(c.project);
+    } else {
+      std::ofstream(c.project) << "this is not a project\n";
+    }
+    EXPECT_EQ(Run({"--build", c.project}), 1);
+    const std::string errors = Read(root_ + "/err.txt");
+    EXPECT_THAT(errors, ::testing::HasSubstr(c.says));
+    EXPECT_THAT(errors, ::testing::Not(::testing::HasSubstr("does not exist")));
+    std::istringstream lines(errors);
+    std::string line;
+    while (std::getline(lines, line)) EXPECT_LE(line.size(), 420u) << line;
+    if (!c.directory && std::string(c.name) != "a long path") {
+      // The reason stands on its own line below the fixed text.
+      const std::string fixed =
+          "Error Opening Project " + c.project.substr(0, c.project.size() - 4) + ".\n";
+      const std::size_t at = errors.find(fixed);
+      ASSERT_NE(at, std::string::npos) << errors;
+      EXPECT_NE(errors[at + fixed.size()], '\n') << "a reason, not a blank line: " << errors;
+    }
+  }
+}
+
 }  // namespace

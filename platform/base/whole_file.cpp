@@ -36,7 +36,11 @@ Status ReadInto(const fs::path& path, std::uint64_t maxBytes, std::string& bytes
   const fs::file_status status = fs::status(path, error);
   if (status.type() == fs::file_type::not_found) return Error{Quoted(path) + " does not exist"};
   if (error) return CannotRead(path, error.message());
-  if (!fs::is_regular_file(status)) return Error{Quoted(path) + " is not a file"};
+  if (fs::is_directory(status)) return Error{Quoted(path) + " is a directory, not a file"};
+  if (fs::is_character_file(status) || fs::is_block_file(status)) {
+    return Error{Quoted(path) + " is a device, not a file"};
+  }
+  if (!fs::is_regular_file(status)) return Error{Quoted(path) + " is not a regular file"};
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return CannotRead(path, std::strerror(errno));
 

@@ -12,8 +12,9 @@ namespace base {
 // Enough for any text the suite reads whole; readers of a format with its own limit pass that.
 inline constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t{256} << 20;
 
-// The file's bytes. The messages: "<path>" does not exist, is not a file, is larger than the
-// limit, or cannot be read (with the system's reason).
+// The file's bytes. The messages: "<path>" does not exist (said only of a missing file), is a
+// directory, is a device, is not a regular file, is larger than the limit, or cannot be read
+// (with the system's reason).
 Result<std::string> ReadWholeFile(const std::filesystem::path& path,
                                   std::uint64_t maxBytes = kMaxWholeFileBytes);
 

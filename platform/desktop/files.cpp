@@ -105,6 +105,16 @@ bool FileExists(const std::string& path) {
   return file != nullptr;
 }
 
+std::optional<std::string> WhyFileCannotBeRead(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(fs::path(path), error);
+  if (status.type() == fs::file_type::not_found) return "does not exist.";
+  if (status.type() == fs::file_type::directory) return "is a directory, not a file.";
+  if (error) return "cannot be read (" + error.message() + ").";
+  if (!FileExists(path)) return "cannot be read.";
+  return std::nullopt;
+}
+
 std::string TextFromBuffer(const char* address, std::int32_t length) {
   if (address == nullptr || length <= 0) return {};
   return std::string(address, static_cast<std::size_t>(length));

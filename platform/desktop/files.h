@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "paths.h"
@@ -26,6 +27,11 @@ void EnsureDirectoryPath(const std::string& path, PathSyntax syntax = PathSyntax
 
 // True when the path names a file that can be opened for reading (not a directory, not empty).
 bool FileExists(const std::string& path);
+
+// Why the file cannot be opened for reading, as the end of a sentence about it ("does not
+// exist.", "is a directory, not a file.", "cannot be read (<reason>)."); nothing when it can.
+// "does not exist" is said only of a missing path.
+std::optional<std::string> WhyFileCannotBeRead(const std::string& path);
 
 // Empty text for a null address; otherwise the length bytes found there.
 std::string TextFromBuffer(const char* address, std::int32_t length);

@@ -123,14 +123,18 @@ std::string ParagraphBuilder::TakeMarkBeforeFootnote(CharFormat& format) {
   return mark;
 }
 
-bool ParagraphBuilder::RemoveMarkBeforeFootnote(std::int32_t footnote, char character) {
+bool ParagraphBuilder::RemoveMarkBeforeFootnote(std::int32_t footnote, char character,
+                                                bool referenceTakesFormat) {
   if (!pending_.empty() || inlines_.size() < 2) return false;
-  const auto* ref = std::get_if<FootnoteRef>(&inlines_.back());
+  auto* ref = std::get_if<FootnoteRef>(&inlines_.back());
   auto* run = std::get_if<TextRun>(&inlines_[inlines_.size() - 2]);
   if (ref == nullptr || ref->footnote != footnote || run == nullptr) return false;
   if (!run->text.ends_with(character)) return false;
   const Inline* before = inlines_.size() >= 3 ? &inlines_[inlines_.size() - 3] : nullptr;
   if (!IsStandingMark(run->text, run->text.size() - 1, before, true)) return false;
+  // A mark in a run of its own is how the writer gives a footnote its mark, in the reference's
+  // format; the reference takes it back, so a written document reads back the same.
+  if (referenceTakesFormat && run->text.size() == 1) ref->format = run->format;
   run->text.pop_back();
   if (run->text.empty()) inlines_.erase(inlines_.end() - 2);
   return true;

@@ -31,8 +31,9 @@ class ParagraphBuilder {
 
   // When the paragraph ends with the FootnoteRef of `footnote` right after text ending in the
   // mark `character`, removes that character and returns true. A letter must stand where a
-  // help-style mark stands; a symbol may follow any text, the footnote having repeated it.
-  bool RemoveMarkBeforeFootnote(std::int32_t footnote, char character);
+  // help-style mark stands; a symbol may follow any text, the footnote having repeated it. With
+  // referenceTakesFormat, a mark in a run of its own gives the reference its format.
+  bool RemoveMarkBeforeFootnote(std::int32_t footnote, char character, bool referenceTakesFormat);
 
   // A \chftn seen in the main text: the footnote that follows is numbered automatically.
   void SetPendingAutomaticMark(const CharFormat& format) { automaticMark_ = format; }

@@ -280,7 +280,8 @@ void Reader::SkipGroup() {
       }
     } else if (c == '\\' && pos_ < size) {
       // Only \bin can hide braces; any other escape is skipped as a whole.
-      if (input_.compare(pos_, 3, "bin") != 0) {
+      // Checked a byte at a time: skipped tables (lists, revision tables) are mostly escapes.
+      if (input_[pos_] != 'b' || input_.compare(pos_, 3, "bin") != 0) {
         ++pos_;
         continue;
       }

@@ -84,6 +84,9 @@ struct GroupState {
 struct Sink {
   ParagraphBuilder builder;
   std::int32_t footnote = -1;
+  // The footnote's reference took the format around {\footnote, not that of an automatic mark
+  // (\chftn) before it: a mark recovered later lends the reference its own format.
+  bool referenceFormatFromGroup = false;
   std::vector<Paragraph> cellParagraphs;  // of the table cell being read
   std::vector<TableCell> rowCells;        // cells of the row being read
   bool tableOpen = false;                 // the last block is a Table that takes further rows
@@ -165,7 +168,7 @@ class Reader {
   void FlushPendingRow(Sink& sink);
   void PushBodyParagraph(Paragraph&& paragraph);
   void BeginFootnote();
-  void RecoverCustomMark(std::int32_t footnote);
+  void RecoverCustomMark(std::int32_t footnote, bool referenceTakesMarkFormat);
   void BeginField();
   void BeginFieldResult();
   void BeginPicture();

@@ -148,16 +148,19 @@ void Reader::BeginFootnote() {
   ParagraphBuilder& outer = CurrentSink().builder;
   CharFormat format = state.chars;
   std::string mark;
+  bool formatFromGroup = false;
   if (auto automatic = outer.TakePendingAutomaticMark()) {
     format = *automatic;
   } else {
     mark = outer.TakeMarkBeforeFootnote(format);
+    formatFromGroup = mark.empty();
   }
   const auto index = static_cast<std::int32_t>(doc_.footnotes.size());
   outer.AppendInline(FootnoteRef{index, format});
   doc_.footnotes.push_back(Footnote{std::move(mark), false, {}});
   sinks_.emplace_back();
   sinks_.back().footnote = index;
+  sinks_.back().referenceFormatFromGroup = formatFromGroup;
   state.sink = sinks_.size() - 1;
   state.closer = Closer::Footnote;
 }
@@ -217,7 +220,7 @@ void Reader::ClosePicture(const GroupState& closed) {
 // followed by a numbered footnote whose text still begins with "# ". Such a footnote gets its
 // custom mark back, so topics edited there keep their context strings, titles and keywords; so
 // does one whose mark follows text (`C#{\footnote # ctx}`) and is repeated in the footnote.
-void Reader::RecoverCustomMark(std::int32_t index) {
+void Reader::RecoverCustomMark(std::int32_t index, bool referenceTakesMarkFormat) {
   Footnote& footnote = doc_.footnotes[index];
   if (!footnote.mark.empty() || footnote.paragraphs.empty()) return;
   const Paragraph& first = footnote.paragraphs.front();
@@ -235,7 +238,7 @@ void Reader::RecoverCustomMark(std::int32_t index) {
   if (text.size() < 2) return;
   const char mark = text[0];
   if (text[1] != ' ' && !text.substr(1).starts_with("\xC2\xA0")) return;
-  if (CurrentSink().builder.RemoveMarkBeforeFootnote(index, mark))
+  if (CurrentSink().builder.RemoveMarkBeforeFootnote(index, mark, referenceTakesMarkFormat))
     footnote.mark = std::string(1, mark);
 }
 
@@ -347,11 +350,12 @@ void Reader::OnGroupClosed(GroupState& closed) {
       if (closed.sink + 1 != sinks_.size() || closed.sink == 0) return;
       Sink& sink = sinks_.back();
       const std::int32_t index = sink.footnote;
+      const bool referenceTakesMarkFormat = sink.referenceFormatFromGroup;
       if (!sink.builder.Empty()) {
         doc_.footnotes[index].paragraphs.push_back(sink.builder.Finish(closed.para, closed.chars));
       }
       sinks_.pop_back();
-      RecoverCustomMark(index);
+      RecoverCustomMark(index, referenceTakesMarkFormat);
       return;
     }
     case Closer::Picture:

@@ -62,7 +62,10 @@ void OpenPopup(PlayerState& state, LPMV source, const QRect& hotspot, VA address
                       topLeft.y() + (bottomRight.y() - topLeft.y()) / 2);
   popup->Place(QRect(anchor, kFirstPopupSize));
 
-  SetPaneAddress(popup, address, 0);
+  if (SetPaneAddress(popup, address, 0, &error) != 0 && ReportUnreadableTopic(state, error)) {
+    delete popup;
+    return;
+  }
   RealizePane(popup, nullptr);
   const MVPoint size = ptMVGetSize(popup->object());
   popup->Place(PlacePopup(anchor, QSize(size.x, size.y), ScreenSize()));

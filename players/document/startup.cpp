@@ -114,6 +114,8 @@ int RunPlayer(int argc, char** argv) {
       std::fprintf(stderr, "player: message \"%s\": %s\n", message.caption.c_str(),
                    message.text.c_str());
     }
+    // A picture taken while the player had something to report is not a clean screenshot.
+    if (exitCode == 0 && !quiet->shown().empty()) exitCode = 1;
   }
   return exitCode;
 }

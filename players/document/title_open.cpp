@@ -103,7 +103,9 @@ std::shared_ptr<TopicWindow> OpenTitle(PlayerState& state, const std::optional<s
     handle = hMVTitleOpenEx(title.c_str(), viaDriver ? nullptr : YieldCallbackOf(state), &error);
     if (handle == nullptr) {
       wait.Restore();
-      ShowMessage(state, title, "MVTitleOpenEx fails");
+      // The name first, as the box always had it, then why the runtime refused it.
+      ShowMessage(state, error.text.empty() ? title : title + "\n" + error.text,
+                  "MVTitleOpenEx fails");
       return nullptr;
     }
   }

@@ -191,20 +191,42 @@ int LayoutTopicWindow(TopicWindow* window) {
   return 0;
 }
 
-int SetPaneAddress(MV14PaneClass* pane, VA address, std::int32_t position) {
+int SetPaneAddress(MV14PaneClass* pane, VA address, std::int32_t position, MVError* error) {
+  MVError own;
+  if (error == nullptr) error = &own;
+  *error = MVError{};
   if (pane == nullptr || pane->object() == nullptr) return kMVErrorInvalidValue;
   const std::int32_t kind = pane->info().kind;
   const std::int32_t region = kind == kPanePopup ? kMVRegionScrolling : kind;
-  MVError error;
-  if (fMVSetAddress(pane->object(), address, region, position, &error)) return 0;
-  if (kind == kPanePopup && fMVSetAddress(pane->object(), address, kMVRegionNonScrolling, position, &error)) return 0;
-  return error.number;
+  if (fMVSetAddress(pane->object(), address, region, position, error)) return 0;
+  if (kind == kPanePopup && error->number == kMVErrorCannotDisplay &&
+      fMVSetAddress(pane->object(), address, kMVRegionNonScrolling, position, error)) {
+    return 0;
+  }
+  return error->number;
+}
+
+bool ReportUnreadableTopic(PlayerState& state, const MVError& error) {
+  // A region the topic lacks is no failure; anything else leaves the pane without its text.
+  if (error.number == 0 || error.number == kMVErrorCannotDisplay) return false;
+  ShowMessage(
+      state,
+      "The topic cannot be shown.\n" + error.text + " (error " + std::to_string(error.number) + ")",
+      "MVSetAddress fails");
+  return true;
 }
 
 int SetPanesAddress(TopicWindow& window, VA address, std::int32_t position) {
   if (address == vaNil) return 0;
-  SetPaneAddress(window.nonScrollingPane, address, position);
-  SetPaneAddress(window.scrollingPane, address, position);
+  MVError nonScrolling;
+  MVError scrolling;
+  SetPaneAddress(window.nonScrollingPane, address, position, &nonScrolling);
+  SetPaneAddress(window.scrollingPane, address, position, &scrolling);
+  if (window.scrollingPane != nullptr) {
+    // One message for the move, even when both regions fail for the same damage.
+    PlayerState& state = window.scrollingPane->state();
+    if (!ReportUnreadableTopic(state, nonScrolling)) ReportUnreadableTopic(state, scrolling);
+  }
   return 1;
 }
 

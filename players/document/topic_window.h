@@ -55,10 +55,15 @@ int LayoutTopicWindow(TopicWindow* window);
 // Moves the topic window to the address (title 0: the title shown); 1 when shown, 0 when not.
 int GoToAddress(PlayerState& state, HTITLE title, TopicWindow* window, VA address,
                 std::int32_t position);
-// Both panes to the address (nothing for -1); 1 when moved.
+// Both panes to the address (nothing for -1); 1 when moved. A region that cannot be read is
+// reported (ReportUnreadableTopic), never shown as an empty pane without a word.
 int SetPanesAddress(TopicWindow& window, VA address, std::int32_t position);
-// 0, or the runtime's error number.
-int SetPaneAddress(MV14PaneClass* pane, VA address, std::int32_t position);
+// 0, or the runtime's error number; *error, when given, receives the runtime's record.
+int SetPaneAddress(MV14PaneClass* pane, VA address, std::int32_t position,
+                   MVError* error = nullptr);
+// Tells the reader why a topic cannot be shown ("MVSetAddress fails"); false, and no message,
+// when the error is none or only says the topic lacks the region.
+bool ReportUnreadableTopic(PlayerState& state, const MVError& error);
 void GoToContents(TopicWindow& window);
 
 // The selection hand-over when a topic window becomes the active one (in the main window and

@@ -43,8 +43,8 @@ void ReadStoredSettings(const jet::TableCursor& row, WizardState& state) {
 // Step 7: the stored row of an existing title. The database is only read, and closed on return.
 std::optional<desktop::Message> ReadExistingTitle(WizardState& state) {
   const std::string& file = state.ProjectFile;
-  if (!desktop::FileExists(file)) {
-    return Failure(state, "The project file " + file + " does not exist or cannot be read.");
+  if (const auto why = desktop::WhyFileCannotBeRead(file)) {
+    return Failure(state, "The project file " + file + " " + *why);
   }
   std::optional<jet::Database> database;
   try {

@@ -186,14 +186,17 @@ TEST_F(OpenProject, AFailedOpenSaysSoClosesTheProgressAndLeavesNoProjectOpen) {
     const char* name;
     std::string bytes;   // a file of these bytes, when `damage` is empty
     const char* damage;  // SQL run on a fresh project file
+    const char* says;    // in the reason below the fixed text
   };
   const Case cases[] = {
-      {"missing file", "", nullptr},
-      {"not a database", "this is not a project\n", nullptr},
-      {"missing table", "", "DROP TABLE \"Word Wheels\""},
+      {"missing file", "", nullptr, "QTP"},
+      {"not a database", "this is not a project\n", nullptr, "QTP"},
+      {"missing table", "", "DROP TABLE \"Word Wheels\"", "Word Wheels"},
       {"damaged contents indent", "",
-       "INSERT INTO \"Table of Contents\" (\"TOC Text\", \"Indent\") VALUES ('x', 300)"},
-      {"damaged page id", "", "INSERT INTO \"Page Instances\" (\"Page ID\") VALUES (4294967296)"},
+       "INSERT INTO \"Table of Contents\" (\"TOC Text\", \"Indent\") VALUES ('x', 300)",
+       "contents indent 300"},
+      {"damaged page id", "", "INSERT INTO \"Page Instances\" (\"Page ID\") VALUES (4294967296)",
+       "4294967296"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,7 +217,11 @@ TEST_F(OpenProject, AFailedOpenSaysSoClosesTheProgressAndLeavesNoProjectOpen) {
     EXPECT_THROW(project_.Open(), std::logic_error);
     EXPECT_FALSE(desktop::CurrentProgress().visible);
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, "Error Opening Project " + stem_ + ".");
+    // The fixed text, then why on its own line.
+    const std::string& text = messages.shown()[0].text;
+    const std::string fixed = "Error Opening Project " + stem_ + ".\n";
+    EXPECT_EQ(text.substr(0, fixed.size()), fixed);
+    EXPECT_NE(text.find(c.says, fixed.size()), std::string::npos) << text;
     EXPECT_EQ(messages.shown()[0].caption, desktop::DefaultCaption());
     EXPECT_EQ(messages.shown()[0].icon, desktop::Icon::Warning);
   }

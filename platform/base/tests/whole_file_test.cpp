@@ -52,7 +52,8 @@ TEST_F(WholeFile, FailuresNameTheFile) {
     std::string message;
   } cases[] = {
       {dir_ / "missing.txt", 100, "\"" + (dir_ / "missing.txt").string() + "\" does not exist"},
-      {dir_ / "folder", 100, "\"" + (dir_ / "folder").string() + "\" is not a file"},
+      {dir_ / "folder", 100, "\"" + (dir_ / "folder").string() + "\" is a directory, not a file"},
+      {"/dev/null", 100, "\"/dev/null\" is a device, not a file"},
       {big, 1u << 20, "\"" + big.string() + "\" is larger than 1 MiB"},
       {big, 1000, "\"" + big.string() + "\" is larger than 1000 bytes"},
   };

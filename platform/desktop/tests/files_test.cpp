@@ -105,6 +105,16 @@ TEST(FileExists, OnlyForFilesThatCanBeOpened) {
   EXPECT_FALSE(FileExists(""));
 }
 
+// A directory was once said "not to exist or not to be readable", like a missing file.
+TEST(WhyFileCannotBeRead, SaysDoesNotExistOnlyOfAMissingPath) {
+  TempDirectory temp;
+  WriteFile(temp / "Guide.QTP", "");
+  EXPECT_EQ(WhyFileCannotBeRead(temp / "Guide.QTP"), std::nullopt);
+  EXPECT_EQ(WhyFileCannotBeRead(temp / "missing"), "does not exist.");
+  EXPECT_EQ(WhyFileCannotBeRead(temp.path()), "is a directory, not a file.");
+  EXPECT_EQ(WhyFileCannotBeRead(""), "does not exist.");
+}
+
 TEST(TextFromBuffer, CopiesExactlyTheBytesGiven) {
   const char bytes[] = {'a', '\0', 'b', 'c'};
   EXPECT_EQ(TextFromBuffer(nullptr, 4), "");

@@ -76,7 +76,8 @@ TEST_F(FormFileTest, UnreadableFilesGiveErrorsThatNameThem) {
   };
   const Case cases[] = {
       {dir_ / "Missing.frm", "\"" + (dir_ / "Missing.frm").string() + "\" does not exist"},
-      {dir_ / "Folder.frm", "\"" + (dir_ / "Folder.frm").string() + "\" is not a file"},
+      {dir_ / "Folder.frm",
+       "\"" + (dir_ / "Folder.frm").string() + "\" is a directory, not a file"},
       {big, "\"" + big.string() + "\" is larger than 16 MiB"},
       {dir_ / "Broken.frm",
        (dir_ / "Broken.frm").string() + ":3: the string value has no closing quote"},

@@ -41,8 +41,16 @@ std::uint32_t BigEndian32(const char* p) {
 // The file header says what the file is before SQLite is asked to open it.
 TitleStatus CheckHeader(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
     return Failure(TitleError::FileNotFound, path + " does not exist");
+  }
+  if (error) return Failure(TitleError::CannotOpen, "cannot open " + path + ": " + error.message());
+  if (status.type() == std::filesystem::file_type::directory) {
+    return Failure(TitleError::CannotOpen, path + " is a directory, not a title file");
+  }
+  if (status.type() != std::filesystem::file_type::regular) {
+    return Failure(TitleError::CannotOpen, path + " is a device or special file, not a title file");
   }
   std::ifstream in(path, std::ios::binary);
   std::array<char, 100> header{};
@@ -107,7 +115,28 @@ struct TitleReader::State {
   TitleStatus LoadSchema();
   TitleStatus LoadInfo();
   TitleStatus LoadTables();
+  TitleStatus CheckTopicReferences();
 };
+
+// The browse and context tables hold only numbers and short texts, so every topic number they
+// name is checked at open: a link out of range is damage, not a topic shown blank later.
+TitleStatus TitleReader::State::CheckTopicReferences() {
+  Statement browse(db.get(),
+                   "SELECT count(*) FROM browse WHERE topic NOT BETWEEN 0 AND ?1 "
+                   "OR (prev != -1 AND prev NOT BETWEEN 0 AND ?1) "
+                   "OR (next != -1 AND next NOT BETWEEN 0 AND ?1)");
+  const std::int64_t last = static_cast<std::int64_t>(topicCount) - 1;
+  if (browse.Bind(1, last).Step() != SQLITE_ROW) return Damaged("browse sequence");
+  if (browse.Int(0) != 0) {
+    return Damaged(std::to_string(browse.Int(0)) + " browse links to topics not in the title");
+  }
+  Statement contexts(db.get(), "SELECT count(*) FROM contexts WHERE topic NOT BETWEEN 0 AND ?");
+  if (contexts.Bind(1, last).Step() != SQLITE_ROW) return Damaged("context strings");
+  if (contexts.Int(0) != 0) {
+    return Damaged(std::to_string(contexts.Int(0)) + " context strings of topics not in the title");
+  }
+  return {};
+}
 
 TitleStatus TitleReader::State::LoadSchema() {
   Statement objects(db.get(), "SELECT type, name FROM sqlite_master");
@@ -127,8 +156,11 @@ TitleStatus TitleReader::State::LoadSchema() {
     found.emplace(objectName);
   }
   if (rc != SQLITE_DONE) return Damaged(sqlite3_errmsg(db.get()));
-  if (found.size() != kSchemaObjects.size()) {
-    return Failure(TitleError::WrongTypeOrVersion, "the title file lacks tables of its format");
+  for (std::string_view object : kSchemaObjects) {
+    if (!found.contains(object)) {
+      return Failure(TitleError::WrongTypeOrVersion,
+                     "the title file lacks " + std::string(object) + ", part of its format");
+    }
   }
   return {};
 }
@@ -185,6 +217,8 @@ TitleStatus TitleReader::State::LoadTables() {
     styles.push_back(std::move(*style));
   }
   if (rc != SQLITE_DONE) return Damaged("character styles");
+
+  if (TitleStatus links = CheckTopicReferences(); !links.ok()) return links;
 
   Statement typeRows(db.get(), "SELECT dtype, function, kind FROM ft_types ORDER BY dtype");
   while ((rc = typeRows.Step()) == SQLITE_ROW) {
@@ -271,6 +305,9 @@ Outcome<TopicSummary> TitleReader::Topic(std::uint32_t number) const {
   topic.title = query.Text(2);
   topic.entry = query.Text(3);
   topic.source = query.Text(4);
+  if (query.Int(5) < 0 || query.Int(6) < 0) {
+    return Damaged("block counts of topic " + std::to_string(number));
+  }
   topic.hasNonScrolling = query.Int(5) > 0;
   topic.hasScrolling = query.Int(6) > 0;
   if (!topic.context.empty() && topic.hash != ContextHash(topic.context)) {
@@ -313,12 +350,20 @@ std::optional<std::uint32_t> TitleReader::TopicByContext(std::string_view contex
 
 Outcome<Region> TitleReader::LoadRegion(std::uint32_t number, RegionKind region) const {
   if (number >= state_->topicCount) return NotInTitle("topic " + std::to_string(number));
-  Statement& query =
-      state_->Query(region == RegionKind::Scrolling ? "SELECT sr FROM topics WHERE number = ?"
-                                                    : "SELECT nsr FROM topics WHERE number = ?");
+  Statement& query = state_->Query(region == RegionKind::Scrolling
+                                       ? "SELECT sr, sr_blocks FROM topics WHERE number = ?"
+                                       : "SELECT nsr, nsr_blocks FROM topics WHERE number = ?");
   if (query.Bind(1, number).Step() != SQLITE_ROW) return Damaged("topic " + std::to_string(number));
+  const std::string which =
+      std::string(region == RegionKind::Scrolling ? "scrolling" : "non-scrolling") +
+      " region of topic " + std::to_string(number);
   auto decoded = DecodeRegion(query.Blob(0), static_cast<std::uint32_t>(state_->styles.size()));
-  if (!decoded) return Damaged("region of topic " + std::to_string(number));
+  if (!decoded) return Damaged(which + " does not decode");
+  // The count beside the blob says whether the region exists; the two must tell the same.
+  if (static_cast<std::int64_t>(decoded->blocks.size()) != query.Int(1)) {
+    return Damaged(which + " holds " + std::to_string(decoded->blocks.size()) +
+                   " blocks, its count says " + std::to_string(query.Int(1)));
+  }
   return std::move(*decoded);
 }
 
@@ -386,9 +431,12 @@ std::optional<WordWheel> TitleReader::OpenWordWheel(std::string_view name) const
   if (it == indexes.end()) return std::nullopt;
   WordWheel wheel;
   wheel.index = static_cast<std::uint32_t>(it - indexes.begin());
-  Statement& query = state_->Query("SELECT count(*) FROM keywords WHERE keyword_index = ?");
+  // Positions run 0 … n - 1, so the largest gives the length from one step down the key, where
+  // counting walks the whole index.
+  Statement& query = state_->Query(
+      "SELECT coalesce(max(position) + 1, 0) FROM keywords WHERE keyword_index = ?");
   if (query.Bind(1, wheel.index).Step() != SQLITE_ROW) return std::nullopt;
-  wheel.length = static_cast<std::uint32_t>(query.Int(0));
+  wheel.length = static_cast<std::uint32_t>(std::clamp<std::int64_t>(query.Int(0), 0, 1u << 31));
   return wheel;
 }
 
@@ -415,7 +463,9 @@ std::int32_t TitleReader::WordWheelPrefix(const WordWheel& wheel, std::string_vi
 Outcome<std::vector<std::uint32_t>> TitleReader::KeyIndexAddresses(const WordWheel& wheel,
                                                                    std::string_view keyword) const {
   Statement& query = state_->Query(
-      "SELECT addresses FROM keywords WHERE keyword_index = ? AND folded = ? LIMIT 1");
+      // Without the hint the planner walks the whole index by its primary key.
+      "SELECT addresses FROM keywords INDEXED BY keywords_by_text "
+      "WHERE keyword_index = ? AND folded = ? LIMIT 1");
   if (query.Bind(1, wheel.index).Bind(2, FoldWord(keyword)).Step() != SQLITE_ROW) {
     return NotInTitle("keyword " + std::string(keyword));
   }

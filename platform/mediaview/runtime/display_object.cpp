@@ -47,15 +47,16 @@ bool ShowRegion(MV& object, std::uint32_t topic, std::int32_t region, std::int32
   object.region = region;
   const bool present =
       region == kMVRegionNonScrolling ? summary->hasNonScrolling : summary->hasScrolling;
+  // Read even a region said to be absent: one whose count was damaged to 0 must not pass as empty.
+  auto loaded = object.title->reader->LoadRegion(topic, region == kMVRegionNonScrolling
+                                                            ? titlefile::RegionKind::NonScrolling
+                                                            : titlefile::RegionKind::Scrolling);
+  if (!loaded.ok()) return Fail(error, ErrorNumberOf(loaded.error()), loaded.error().message);
   if (!present) {
     return Fail(error, kMVErrorCannotDisplay,
                 region == kMVRegionNonScrolling ? "the topic has no non-scrolling region"
                                                 : "the topic has no scrolling region");
   }
-  auto loaded = object.title->reader->LoadRegion(topic, region == kMVRegionNonScrolling
-                                                            ? titlefile::RegionKind::NonScrolling
-                                                            : titlefile::RegionKind::Scrolling);
-  if (!loaded.ok()) return Fail(error, ErrorNumberOf(loaded.error()), loaded.error().message);
   object.content = std::make_shared<const titlefile::Region>(std::move(*loaded));
   std::weak_ptr<TitleData> title = object.title;
   object.layout = std::make_unique<topiclayout::TopicLayout>(

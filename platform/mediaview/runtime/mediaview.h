@@ -221,6 +221,40 @@ void MVTitleNotifyLayout(HTITLE title, std::int32_t reserved, std::int32_t start
 // the current directory or else in the running program's directory; NAME may not hold a path.
 std::int32_t nMVTitleAddDriver(const char* driverName);
 
+// ---- word wheels and key indexes
+// A title's keyword index is read through its word wheel: the index's keywords sorted without
+// regard to case (position 0 first), each with the topic addresses it leads to. A word wheel
+// keeps its title's file open, so it stays usable after MVTitleClose; close it with
+// MVWordWheelClose.
+struct MVWordWheel;
+using HWORDWHEEL = MVWordWheel*;
+
+// name: "|" and the keyword index's identifying character ("|K"). Absent index: 2023.
+HWORDWHEEL hMVWordWheelOpenTitle(HTITLE title, const char* name, MVError* error = nullptr);
+void MVWordWheelClose(HWORDWHEEL wheel);
+// The number of keywords; -1 for a bad handle.
+std::int32_t lMVWordWheelLength(HWORDWHEEL wheel);
+// Writes keyword i, zero-terminated, into the buffer, cut to size bytes with its zero (and never
+// inside a UTF-8 character); size 0 writes nothing. Returns 0, or the error number (2015 for a
+// bad handle or a position outside the word wheel, 2013 when the title is damaged).
+std::int32_t nMVWordWheelLookup(HWORDWHEEL wheel, std::int32_t i, std::span<char> buffer,
+                                std::int32_t size, MVError* error = nullptr);
+// The position of the first keyword that begins with text, case ignored. When none does, the
+// position of the first keyword that sorts after text, or the last keyword when text sorts after
+// every keyword; so an empty text gives 0. -1 for a bad handle, no text or an empty word wheel.
+std::int32_t lMVWordWheelPrefix(HWORDWHEEL wheel, const char* text);
+// The number of addresses of the keyword (matched as a whole, case ignored); 0 when the word
+// wheel has no such keyword; -1 for a bad handle or no keyword (2015) or a damaged title (2013).
+std::int32_t nMVKeyIndexGetCount(HWORDWHEEL wheel, const char* keyword, MVError* error = nullptr);
+// Copies the keyword's addresses first, first + 1, ... into the array, at most count of them and
+// no more than the array holds, in the order the title lists them (topic order); they are taken
+// by vaMVConvertAddr. Returns how many were copied: 0 for an unknown keyword or a first at or
+// past the end; -1 for a bad handle, no keyword or a negative first or count (2015), or a
+// damaged title (2013).
+std::int32_t lMVKeyIndexGetAddrs(HWORDWHEEL wheel, const char* keyword, std::int32_t first,
+                                 std::int32_t count, std::span<ADDR> array,
+                                 MVError* error = nullptr);
+
 // ---- addresses
 VA vaMVGetContents(HTITLE title);
 VA vaMVConvertHash(HTITLE title, std::uint32_t hash);

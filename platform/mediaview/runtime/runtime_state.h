@@ -50,10 +50,17 @@ struct MV {
   void* hotspotData = nullptr;
 };
 
+// An open word wheel: one keyword index of a title, which it keeps open.
+struct MVWordWheel {
+  std::shared_ptr<TitleData> title;
+  titlefile::WordWheel wheel;
+};
+
 struct RuntimeState {
   void* instance = nullptr;
   std::map<MVTitle*, std::unique_ptr<MVTitle>> titles;
   std::map<MV*, std::unique_ptr<MV>> objects;
+  std::map<MVWordWheel*, std::unique_ptr<MVWordWheel>> wordWheels;
   std::vector<std::string> drivers;  // driver number n is drivers[n - 1]
   int layoutBrackets = 0;
 };

@@ -72,6 +72,7 @@ void MVSetInstance(void* instance) { State().instance = instance; }
 void MVTerminate(void* instance) {
   RuntimeState& state = State();
   state.objects.clear();
+  state.wordWheels.clear();
   state.titles.clear();
   state.drivers.clear();
   state.layoutBrackets = 0;

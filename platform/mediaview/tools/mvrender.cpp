@@ -7,8 +7,8 @@
 //
 // --query searches the title (all words must occur) and shows the topic's hits highlighted.
 // Exit codes: 0 written, 1 bad arguments, 2 the title does not open, 3 no such topic,
-// 4 the image cannot be written, 5 the query is malformed (its error number and meaning are
-// printed).
+// 4 the image cannot be written, 5 the topic cannot be read (the title is damaged), 6 the query
+// is malformed (its error number and meaning are printed).
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -89,14 +89,16 @@ std::optional<Options> Parse(const std::vector<std::string>& args, const char** 
   return options;
 }
 
-// One region laid out at the width and its whole height; nullptr when the topic lacks it.
+// One region laid out at the width and its whole height; nullptr when the topic lacks it or
+// it cannot be read (then *error says why; a region the topic lacks leaves it at 1023).
 LPMV LayOutRegion(HTITLE title, VA address, int region, const Options& options,
-                  const std::optional<MVTopicHighlights>& highlights, int* height) {
-  LPMV object = lpMVNew(title);
+                  const std::optional<MVTopicHighlights>& highlights, int* height,
+                  MVError* error) {
+  LPMV object = lpMVNew(title, error);
   if (!object) return nullptr;
   if (region == kMVRegionNonScrolling) MVSetBkColor(object, kMVNonScrollingBackColor);
   fMVSetMagnifier(object, options.zoom);
-  if (!fMVSetAddress(object, address, region, 0)) {
+  if (!fMVSetAddress(object, address, region, 0, error)) {
     MVDelete(object);
     return nullptr;
   }
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
     if (!found) {
       std::fprintf(stderr, "mvrender: query error %u: %s\n", error.number, error.text.c_str());
       MVTerminate(nullptr);
-      return 5;
+      return 6;
     }
     LPMV probe = lpMVNew(title);
     fMVSetAddress(probe, address, kMVRegionScrolling, 0);
@@ -156,9 +158,20 @@ int main(int argc, char** argv) {
 
   int nsrHeight = 0;
   int srHeight = 0;
-  LPMV nsr =
-      LayOutRegion(title, address, kMVRegionNonScrolling, *options, highlights, &nsrHeight);
-  LPMV sr = LayOutRegion(title, address, kMVRegionScrolling, *options, highlights, &srHeight);
+  MVError nsrError;
+  MVError srError;
+  LPMV nsr = LayOutRegion(title, address, kMVRegionNonScrolling, *options, highlights, &nsrHeight,
+                          &nsrError);
+  LPMV sr = LayOutRegion(title, address, kMVRegionScrolling, *options, highlights, &srHeight,
+                         &srError);
+  // A topic is drawn whole or not at all: a region that cannot be read is never left out quietly.
+  for (const MVError* failed : {&nsrError, &srError}) {
+    if (failed->number == 0 || failed->number == kMVErrorCannotDisplay) continue;
+    std::fprintf(stderr, "mvrender: %s: the topic cannot be shown: %s (error %u)\n",
+                 options->title.c_str(), failed->text.c_str(), failed->number);
+    MVTerminate(nullptr);
+    return 5;
+  }
   if (!nsr) nsrHeight = 0;
   if (!sr) srHeight = 0;
   QImage image(options->width, std::max(1, nsrHeight + srHeight), QImage::Format_RGB32);

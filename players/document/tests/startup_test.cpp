@@ -132,7 +132,7 @@ TEST_F(StartupTest, BracketArgumentOpensTheTitleThroughTheDriver) {
 TEST_F(StartupTest, FailedOpenShowsTheNameAndKeepsThePlayerUp) {
   ASSERT_TRUE(Start("/no/such/Missing.M14"));
   ASSERT_EQ(messages.shown().size(), 1u);
-  EXPECT_EQ(messages.shown()[0].text, "/no/such/Missing.M14");
+  EXPECT_EQ(messages.shown()[0].text, "/no/such/Missing.M14\n/no/such/Missing.M14 does not exist");
   EXPECT_EQ(messages.shown()[0].caption, "MVTitleOpenEx fails");
   EXPECT_EQ(messages.shown()[0].icon, desktop::Icon::Information);
   EXPECT_TRUE(window->isVisible());

@@ -1,13 +1,9 @@
-// The bundled sample title made as the main job makes it: the seeding tool on guide.seed, then
-// the staged Scrivane.EXE --build (the title build and MVCC14N.EXE). The compiled guide is then
-// read back to check that it holds what the guide promises its reader.
+// The compiled sample guide (guide_build.h) read back to check that it holds what the guide
+// promises its reader.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,22 +13,18 @@
 #include <variant>
 #include <vector>
 
+#include "guide_build.h"
 #include "platform/mediaview/format/title_reader.h"
-#include "tests/support/scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using sample_test::BuildGuide;
+using sample_test::GuideBuild;
+using sample_test::ReadFile;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Pair;
-
-std::string Read(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -42,42 +34,6 @@ std::vector<std::string> Lines(const std::string& text) {
     lines.push_back(line);
   }
   return lines;
-}
-
-// One build of the guide, shared by the tests: it is the slow part.
-struct GuideBuild {
-  std::string directory;
-  int seedStatus = -1;
-  int buildStatus = -1;
-  std::string output;  // both programs' standard output and error
-  std::string log;
-};
-
-int Run(const std::vector<std::string>& command, const std::string& outputFile) {
-  std::string line;
-  for (const std::string& word : command) line += "'" + word + "' ";
-  line += ">>'" + outputFile + "' 2>&1";
-  const int status = std::system(line.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-const GuideBuild& BuildGuide() {
-  static const GuideBuild build = [] {
-    GuideBuild made;
-    static const test_support::ScratchDirectory scratch("sample_title");
-    made.directory = scratch.path().string();
-    const std::string stem = made.directory + "/Guide";
-    const std::string output = made.directory + "/programs.txt";
-    made.seedStatus =
-        Run({SEED_TOOL, SUITE_RESOURCES_DIR "BLANK.$$$", SAMPLE_DIR "/guide.seed", stem}, output);
-    if (made.seedStatus == 0) {
-      made.buildStatus = Run({SUITE_STAGE_ROOT "/Scrivane.EXE", "--build", stem + ".QTP"}, output);
-    }
-    made.output = Read(output);
-    made.log = Read(stem + ".LOG");
-    return made;
-  }();
-  return build;
 }
 
 class SampleTitle : public ::testing::Test {
@@ -208,7 +164,7 @@ TEST_F(SampleTitle, HoldsHotspotsOfEveryKindAndItsPicture) {
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0]->type, rtf::PictureType::Png);
   const std::string png(pictures[0]->data.begin(), pictures[0]->data.end());
-  EXPECT_EQ(png, Read(SAMPLE_DIR "/player-window.png")) << "run make_picture.py again";
+  EXPECT_EQ(png, ReadFile(SAMPLE_DIR "/player-window.png")) << "run make_picture.py again";
   EXPECT_EQ(pictures[0]->width, 420 * 15);
   EXPECT_EQ(pictures[0]->height, 250 * 15);
 }

@@ -370,6 +370,73 @@ TEST_F(TitleFileTest, DamagedContentFailsWithReadError) {
   EXPECT_EQ(TitleReader::Open(path_).error().error, TitleError::ReadFailed);
 }
 
+// Each of these once opened and showed a blank or half-blank topic without a word: the damage
+// must be refused where it is first met (at open when the check is cheap, else at topic load).
+TEST_F(TitleFileTest, DamageThatOnceShowedABlankTopicIsRefused) {
+  enum class Stage { Open, Topic, Region };
+  struct Case {
+    const char* damage;
+    const char* sql;
+    Stage stage;
+    std::uint32_t topic;
+    RegionKind region;
+    TitleError error;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"region blob overwritten", "UPDATE topics SET sr = randomblob(64) WHERE number = 1",
+       Stage::Region, 1, RegionKind::Scrolling, TitleError::ReadFailed, "does not decode"},
+      {"negative block count", "UPDATE topics SET sr_blocks = -3 WHERE number = 1", Stage::Topic, 1,
+       RegionKind::Scrolling, TitleError::ReadFailed, "block counts of topic 1"},
+      {"block count zeroed", "UPDATE topics SET nsr_blocks = 0 WHERE number = 2", Stage::Region, 2,
+       RegionKind::NonScrolling, TitleError::ReadFailed, "its count says 0"},
+      {"block count too high", "UPDATE topics SET sr_blocks = 7 WHERE number = 1", Stage::Region, 1,
+       RegionKind::Scrolling, TitleError::ReadFailed, "its count says 7"},
+      {"browse link out of range", "UPDATE browse SET next = 99 WHERE topic = 0", Stage::Open, 0,
+       RegionKind::Scrolling, TitleError::ReadFailed, "browse links"},
+      {"browse row of no topic", "UPDATE browse SET topic = -5 WHERE topic = 1", Stage::Open, 0,
+       RegionKind::Scrolling, TitleError::ReadFailed, "browse links"},
+      {"context of no topic", "UPDATE contexts SET topic = 50 WHERE context = 'start'", Stage::Open,
+       0, RegionKind::Scrolling, TitleError::ReadFailed, "context strings"},
+      {"character styles dropped", "DROP TABLE char_styles", Stage::Open, 0, RegionKind::Scrolling,
+       TitleError::WrongTypeOrVersion, "lacks char_styles"},
+      {"character styles deleted", "DELETE FROM char_styles", Stage::Region, 0,
+       RegionKind::Scrolling, TitleError::ReadFailed, "does not decode"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    WriteSample();
+    RunSql(c.sql);
+    auto reader = TitleReader::Open(path_);
+    TitleStatus status;
+    if (!reader.ok()) {
+      status = reader.error();
+      EXPECT_EQ(c.stage, Stage::Open) << status.message;
+    } else if (auto topic = (*reader)->Topic(c.topic); !topic.ok()) {
+      status = topic.error();
+      EXPECT_EQ(c.stage, Stage::Topic) << status.message;
+    } else {
+      auto region = (*reader)->LoadRegion(c.topic, c.region);
+      if (!region.ok()) status = region.error();
+      EXPECT_EQ(c.stage, Stage::Region) << status.message;
+      EXPECT_NE((*reader)->CheckAll().error, TitleError::None);
+    }
+    EXPECT_EQ(status.error, c.error) << status.message;
+    EXPECT_NE(status.message.find(c.says), std::string::npos) << status.message;
+  }
+}
+
+TEST_F(TitleFileTest, OnlyAMissingFileIsSaidNotToExist) {
+  EXPECT_EQ(TitleReader::Open(path_).error().message, path_ + " does not exist");
+  const TitleStatus directory = TitleReader::Open(dir_.string()).error();
+  EXPECT_EQ(directory.error, TitleError::CannotOpen);
+  EXPECT_EQ(directory.message.find("does not exist"), std::string::npos) << directory.message;
+  EXPECT_NE(directory.message.find("is a directory"), std::string::npos) << directory.message;
+  const TitleStatus device = TitleReader::Open("/dev/null").error();
+  EXPECT_EQ(device.error, TitleError::CannotOpen);
+  EXPECT_NE(device.message.find("device"), std::string::npos) << device.message;
+}
+
 TEST_F(TitleFileTest, TruncatedOrScrambledFilesNeverCrash) {
   WriteSample();
   std::string bytes;

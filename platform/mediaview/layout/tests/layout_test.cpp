@@ -34,12 +34,6 @@ class LayoutTest : public ::testing::Test {
   }
 };
 
-std::string Words(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += (i ? " word" : "word") + std::to_string(i % 10);
-  return text;
-}
-
 TEST_F(LayoutTest, ParagraphsStackLineByLineAndInkStaysInTheirBands) {
   auto layout = Make(RegionOf({Para("First"), Para("Second"), Para("Third")}), QSize(300, 200));
   const double h = LineHeight();

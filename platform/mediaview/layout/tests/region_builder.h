@@ -44,6 +44,13 @@ inline std::shared_ptr<const StyleTable> TestStyles() {
       StyleTable{plain, bold, jump, large, red, smallCaps, allCaps});
 }
 
+// "word0 word1 ... word9 word0 ...": text that wraps at any width.
+inline std::string Words(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += (i ? " word" : "word") + std::to_string(i % 10);
+  return text;
+}
+
 inline titlefile::TopicParagraph Para(const std::string& text, std::uint32_t style = 0) {
   titlefile::TopicParagraph paragraph;
   if (!text.empty()) paragraph.pieces.push_back(titlefile::StyledText{text, style});

@@ -222,7 +222,7 @@ TEST_F(SearchTest, MvrenderShowsQueryHitsAndRefusesAMalformedQuery) {
   QProcess bad;
   bad.start(SUITE_PROGRAM_DIR "/mvrender", {title, "--query", "scrolling AND", "-o", "/dev/null"});
   ASSERT_TRUE(bad.waitForFinished(60000));
-  EXPECT_EQ(bad.exitCode(), 5);
+  EXPECT_EQ(bad.exitCode(), 6);
   EXPECT_TRUE(bad.readAllStandardError().contains("2201"));
 }
 
