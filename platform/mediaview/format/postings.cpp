@@ -45,41 +45,99 @@ std::string EncodePostings(const PostingList& postings) {
   return out;
 }
 
-std::optional<PostingList> DecodePostings(std::string_view bytes, std::uint32_t topicCount) {
+namespace {
+
+// Walks a posting list topic by topic: visit(topic, occurrence bytes) returns false to fail.
+template <typename Visit>
+bool WalkTopics(std::string_view bytes, std::uint32_t topicCount, std::size_t* topicsOut,
+                Visit visit) {
   ByteReader in(bytes);
-  PostingList postings;
   const std::size_t topics = in.Count();
+  if (topicsOut) *topicsOut = topics;
   std::uint64_t topic = 0;
   for (std::size_t t = 0; t < topics && in.ok(); ++t) {
     const std::uint64_t delta = in.Unsigned();
-    if (t > 0 && delta == 0) return std::nullopt;
+    if (t > 0 && delta == 0) return false;
     topic = (t == 0) ? delta : topic + delta;
-    if (topic >= topicCount) return std::nullopt;
+    if (topic >= topicCount) return false;
     const std::size_t length = in.Count();
-    if (!in.ok() || length == 0) return std::nullopt;
-    ByteReader values(in.Skip(length));
-    TopicOccurrences& entry = postings.emplace_back();
-    entry.topic = static_cast<std::uint32_t>(topic);
-    Field field = Field::ScrollingRegion;
-    std::uint64_t next = 0;
-    while (!values.AtEnd() && values.ok()) {
-      const std::uint64_t value = values.Unsigned();
-      if (value == 0) {
-        const std::uint64_t f = values.Unsigned();
-        if (f >= kFieldCount) return std::nullopt;
-        field = static_cast<Field>(f);
-        next = 0;
-        continue;
-      }
-      const std::uint64_t position = next + value - 1;
-      if (position > UINT32_MAX) return std::nullopt;
-      entry.occurrences.push_back({field, static_cast<std::uint32_t>(position)});
-      next = position;
-    }
-    if (!values.ok() || entry.occurrences.empty()) return std::nullopt;
+    if (!in.ok() || length == 0) return false;
+    if (!visit(static_cast<std::uint32_t>(topic), in.Skip(length))) return false;
   }
-  if (!in.ok() || !in.AtEnd()) return std::nullopt;
+  return in.ok() && in.AtEnd();
+}
+
+// Walks one topic's occurrences: each(field, position); false when they are unsound or none.
+template <typename Each>
+bool WalkOccurrences(std::string_view bytes, Each each) {
+  ByteReader values(bytes);
+  Field field = Field::ScrollingRegion;
+  std::uint64_t next = 0;
+  bool any = false;
+  while (!values.AtEnd() && values.ok()) {
+    const std::uint64_t value = values.Unsigned();
+    if (value == 0) {
+      const std::uint64_t f = values.Unsigned();
+      if (f >= kFieldCount) return false;
+      field = static_cast<Field>(f);
+      next = 0;
+      continue;
+    }
+    const std::uint64_t position = next + value - 1;
+    if (position > UINT32_MAX) return false;
+    each(field, static_cast<std::uint32_t>(position));
+    any = true;
+    next = position;
+  }
+  return values.ok() && any;
+}
+
+bool AppendTopic(PostingList& postings, std::uint32_t topic, std::string_view bytes) {
+  TopicOccurrences& entry = postings.emplace_back();
+  entry.topic = topic;
+  return WalkOccurrences(bytes, [&](Field field, std::uint32_t position) {
+    entry.occurrences.push_back({field, position});
+  });
+}
+
+}  // namespace
+
+std::optional<PostingList> DecodePostings(std::string_view bytes, std::uint32_t topicCount) {
+  PostingList postings;
+  const bool sound = WalkTopics(bytes, topicCount, nullptr, [&](std::uint32_t topic, auto values) {
+    return AppendTopic(postings, topic, values);
+  });
+  if (!sound) return std::nullopt;
   return postings;
+}
+
+std::optional<PostingList> DecodePostingsOfTopics(std::string_view bytes, std::uint32_t topicCount,
+                                                  const std::vector<std::uint32_t>& topics,
+                                                  std::uint32_t& topicsWithTerm) {
+  PostingList postings;
+  std::size_t at = 0;
+  std::size_t total = 0;
+  const bool sound = WalkTopics(bytes, topicCount, &total, [&](std::uint32_t topic, auto values) {
+    while (at < topics.size() && topics[at] < topic) ++at;
+    return at == topics.size() || topics[at] != topic || AppendTopic(postings, topic, values);
+  });
+  if (!sound) return std::nullopt;
+  topicsWithTerm = static_cast<std::uint32_t>(total);
+  return postings;
+}
+
+std::optional<std::vector<TopicFieldCounts>> DecodeTopicFieldCounts(std::string_view bytes,
+                                                                    std::uint32_t topicCount) {
+  std::vector<TopicFieldCounts> counts;
+  const bool sound = WalkTopics(bytes, topicCount, nullptr, [&](std::uint32_t topic, auto values) {
+    TopicFieldCounts& entry = counts.emplace_back();
+    entry.topic = topic;
+    return WalkOccurrences(values, [&](Field field, std::uint32_t) {
+      ++entry.counts[static_cast<std::size_t>(field)];
+    });
+  });
+  if (!sound) return std::nullopt;
+  return counts;
 }
 
 }  // namespace titlefile

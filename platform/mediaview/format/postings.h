@@ -8,6 +8,7 @@
 // Occurrences of a topic are grouped by field, positions ascending within a field.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +37,20 @@ std::string EncodePostings(const PostingList& postings);
 
 // Topics must ascend and stay below topicCount; fields and counts must be sound.
 std::optional<PostingList> DecodePostings(std::string_view bytes, std::uint32_t topicCount);
+
+// How often a term occurs in one topic, field by field, for queries that need no positions.
+struct TopicFieldCounts {
+  std::uint32_t topic = 0;
+  std::array<std::uint32_t, kFieldCount> counts{};
+};
+std::optional<std::vector<TopicFieldCounts>> DecodeTopicFieldCounts(std::string_view bytes,
+                                                                    std::uint32_t topicCount);
+
+// DecodePostings for the listed topics (ascending) only: the others' occurrences are skipped
+// unread. `topicsWithTerm` receives the number of topics the whole list holds.
+std::optional<PostingList> DecodePostingsOfTopics(std::string_view bytes, std::uint32_t topicCount,
+                                                  const std::vector<std::uint32_t>& topics,
+                                                  std::uint32_t& topicsWithTerm);
 
 // Appends one topic's occurrences in the encoding above (without the leading topic count), for
 // writers that build lists topic by topic. `previousTopic` is the last topic appended to the

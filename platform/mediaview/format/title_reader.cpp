@@ -96,6 +96,13 @@ struct TitleReader::State {
   std::vector<CharStyle> styles;
   FullTextInfo fullText;
   mutable std::unordered_map<const char*, Statement> cache;
+  // The term block read last, decoded: a query's expanded terms come in key order, so most of
+  // them lie in the block the one before them needed. One block, so memory stays bounded.
+  struct TermBlock {
+    std::string data;
+    std::vector<TermRecord> records;  // views into data
+  };
+  mutable std::optional<TermBlock> lastBlock;
 
   // Prepared once per SQL text (the literal's address is the key).
   Statement& Query(const char* sql) const {
@@ -495,21 +502,63 @@ std::uint32_t TopicCountOf(std::string_view postings) {
 
 }  // namespace
 
-Outcome<PostingList> TitleReader::Postings(std::string_view term) const {
-  Statement& query = state_->Query(
-      "SELECT data FROM ft_blocks WHERE first_term <= ? ORDER BY first_term DESC LIMIT 1");
-  const int rc = query.BindBlob(1, term).Step();
-  if (rc == SQLITE_DONE) return PostingList();
-  if (rc != SQLITE_ROW) return Damaged("full-text index");
-  const auto records = DecodeTermBlock(query.Blob(0));
-  if (!records) return Damaged("a block of the full-text index");
-  for (const TermRecord& record : *records) {
-    if (record.term != term) continue;
-    auto postings = DecodePostings(record.postings, state_->topicCount);
-    if (!postings) return Damaged("postings of a term");
-    return std::move(*postings);
+namespace {
+
+// The term's encoded postings (empty for an absent term) handed to decode; its result, or
+// nullopt, becomes the outcome.
+template <typename Result, typename Decode>
+Outcome<Result> DecodeTermPostings(TitleReader::State& state, std::string_view term,
+                                   Decode decode) {
+  auto& block = state.lastBlock;
+  const bool inLastBlock = block && !block->records.empty() &&
+                           std::string_view(block->records.front().term) <= term &&
+                           term <= std::string_view(block->records.back().term);
+  if (!inLastBlock) {
+    block.reset();
+    Statement& query = state.Query(
+        "SELECT data FROM ft_blocks WHERE first_term <= ? ORDER BY first_term DESC LIMIT 1");
+    const int rc = query.BindBlob(1, term).Step();
+    if (rc == SQLITE_DONE) return Result();
+    if (rc != SQLITE_ROW) return Damaged("full-text index");
+    block.emplace();
+    block->data = query.Blob(0);
+    auto records = DecodeTermBlock(block->data);
+    if (!records) {
+      block.reset();
+      return Damaged("a block of the full-text index");
+    }
+    block->records = std::move(*records);
   }
-  return PostingList();
+  const auto record = std::lower_bound(
+      block->records.begin(), block->records.end(), term,
+      [](const TermRecord& r, std::string_view t) { return std::string_view(r.term) < t; });
+  if (record == block->records.end() || record->term != term) return Result();
+  auto decoded = decode(record->postings);
+  if (!decoded) return Damaged("postings of a term");
+  return std::move(*decoded);
+}
+
+}  // namespace
+
+Outcome<PostingList> TitleReader::Postings(std::string_view term) const {
+  return DecodeTermPostings<PostingList>(*state_, term, [&](std::string_view bytes) {
+    return DecodePostings(bytes, state_->topicCount);
+  });
+}
+
+Outcome<PostingList> TitleReader::Postings(std::string_view term,
+                                           const std::vector<std::uint32_t>& topics,
+                                           std::uint32_t& topicsWithTerm) const {
+  topicsWithTerm = 0;
+  return DecodeTermPostings<PostingList>(*state_, term, [&](std::string_view bytes) {
+    return DecodePostingsOfTopics(bytes, state_->topicCount, topics, topicsWithTerm);
+  });
+}
+
+Outcome<std::vector<TopicFieldCounts>> TitleReader::TermTopics(std::string_view term) const {
+  return DecodeTermPostings<std::vector<TopicFieldCounts>>(
+      *state_, term,
+      [&](std::string_view bytes) { return DecodeTopicFieldCounts(bytes, state_->topicCount); });
 }
 
 Outcome<std::vector<TermCount>> TitleReader::TermsWithPrefix(std::string_view prefix,

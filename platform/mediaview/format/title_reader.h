@@ -114,6 +114,12 @@ class TitleReader {
 
   // The full-text index. Postings of an absent term are an empty list.
   Outcome<PostingList> Postings(std::string_view term) const;
+  // The postings of the listed topics (ascending) only, others left undecoded; topicsWithTerm
+  // receives how many topics hold the term.
+  Outcome<PostingList> Postings(std::string_view term, const std::vector<std::uint32_t>& topics,
+                                std::uint32_t& topicsWithTerm) const;
+  // The topics that hold the term with its count in each field, positions left undecoded.
+  Outcome<std::vector<TopicFieldCounts>> TermTopics(std::string_view term) const;
   Outcome<std::vector<TermCount>> TermsWithPrefix(std::string_view prefix, std::size_t limit) const;
   // Terms with lowest <= term <= highest, for THRU ranges over typed keys.
   Outcome<std::vector<TermCount>> TermsInRange(std::string_view lowest, std::string_view highest,

@@ -3,6 +3,8 @@
 
 #include <QColor>
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace topiclayout {
 
@@ -25,6 +27,10 @@ struct PaintSettings {
   bool hidePartialLines = false;   // leave the bottom line blank unless it fits whole
   bool highlightHotspots = false;  // show every hotspot's rectangle
   QColor hotspotHighlight = QColor(255, 255, 160);
+  // Search hits: region offsets [start, end), ascending; drawn under the text (or framed).
+  std::vector<std::pair<int, int>> highlights;
+  QColor highlightColor = QColor(255, 255, 0);
+  enum class HighlightMode { Fill, Frame } highlightMode = HighlightMode::Fill;
 };
 
 }  // namespace topiclayout

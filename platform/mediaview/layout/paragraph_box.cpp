@@ -346,6 +346,14 @@ void ParagraphBox::Draw(QPainter& painter, QPointF origin, const ParagraphPaint&
       }
     }
   }
+  const bool framed = settings.highlightMode == PaintSettings::HighlightMode::Frame;
+  if (!framed) {  // under the text
+    for (const auto& [start, end] : paint.highlights) {
+      for (const QRectF& rect : RangeRects(start, end)) {
+        painter.fillRect(rect.translated(origin), settings.highlightColor);
+      }
+    }
+  }
   QList<QTextLayout::FormatRange> selections;
   const int from = std::clamp(paint.selectionStart, 0, textLength());
   const int to = std::clamp(paint.selectionEnd, 0, textLength());
@@ -377,6 +385,14 @@ void ParagraphBox::Draw(QPainter& painter, QPointF origin, const ParagraphPaint&
       QColor veil = settings.selectionBackground;
       veil.setAlpha(128);
       painter.fillRect(rect, veil);
+    }
+  }
+  if (framed) {
+    painter.setPen(QPen(settings.highlightColor, 1));
+    for (const auto& [start, end] : paint.highlights) {
+      for (const QRectF& rect : RangeRects(start, end)) {
+        painter.drawRect(rect.translated(origin).adjusted(0.5, 0.5, -0.5, -0.5));
+      }
     }
   }
   if (paint.focusHotspot >= 0) {

@@ -29,6 +29,7 @@ struct ParagraphPaint {
   int selectionStart = 0;  // character range of the selection inside this paragraph
   int selectionEnd = 0;
   int focusHotspot = -1;  // region hotspot drawn with a focus frame
+  std::vector<std::pair<int, int>> highlights;  // search hits inside this paragraph
   const PaintSettings* settings = nullptr;
 };
 

@@ -699,6 +699,13 @@ ParagraphPaint TopicLayout::PaintFor(int unit) const {
   paint.settings = &paint_;
   paint.selectionStart = selectionStart() - u.start;
   paint.selectionEnd = selectionEnd() - u.start;
+  for (const auto& [start, end] : paint_.highlights) {
+    if (start > u.start + u.length) break;
+    if (end > u.start) {
+      paint.highlights.emplace_back(std::max(start, u.start) - u.start,
+                                    std::min(end, u.start + u.length) - u.start);
+    }
+  }
   if (const auto focused = FocusedHotspot()) {
     if (focused->start < u.start + u.length && focused->end > u.start) {
       paint.focusHotspot = focused->hotspot;

@@ -65,7 +65,7 @@ bool ShowRegion(MV& object, std::uint32_t topic, std::int32_t region, std::int32
         const auto data = title.lock();
         return data ? LookOf(*data, window) : topiclayout::WindowLook{kDefaultWindowSize, {}};
       });
-  object.layout->paintSettings() = object.paint;
+  ApplyHighlights(object);
   object.pendingPosition = std::max(0, position);
   Succeed(error);
   return true;

@@ -11,6 +11,8 @@ bool ShowRegion(MV& object, std::uint32_t topic, std::int32_t region, std::int32
                 MVError* error);
 // Hands changed layout settings to the layout, keeping its place.
 void ApplySettings(MV& object);
+// Puts the object's search hits for the topic and region it shows into its paint settings.
+void ApplyHighlights(MV& object);
 // Asks the window to paint again (selection, focus, appearance changed).
 void Repaint(MV& object);
 // How an embedded window of the object's title shows.

@@ -68,6 +68,9 @@ LPMV lpMVDuplicate(LPMV source, MVError* error) {
   auto copy = NewObject(from->handle, from->title);
   copy->settings = from->settings;
   copy->paint = from->paint;
+  copy->highlights = from->highlights;
+  copy->highlightLook = from->highlightLook;
+  copy->nearDistance = from->nearDistance;
   copy->allowEmbeddedSelection = from->allowEmbeddedSelection;
   copy->hotspotCallback = from->hotspotCallback;
   copy->hotspotData = from->hotspotData;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -340,3 +341,102 @@ std::optional<MVCopyBlock> hMVCopyAdvanced(LPMV object, std::int32_t what,
                                            std::int32_t reserved = 0, MVError* error = nullptr);
 // The plain text of the whole region shown.
 std::optional<std::string> hMVCopyMedia(LPMV object, MVError* error = nullptr);
+
+// ---- full-text search, topic lists and highlights
+// The query language is described in docs/query-language.md. Query errors carry their numbers
+// (2200-2215, 2006, 2018, 2019; kMVErrorStopped when the yield callback stops the search).
+
+inline constexpr std::int32_t kMVDefaultNearDistance = 8;
+
+// A list of topic numbers: a search result (best first) or a scope (a group, one topic).
+struct MVTopicList {
+  std::vector<std::int32_t> topics;
+};
+
+// hMVTopicListCombine's operations.
+enum MVTopicListOperation : std::int32_t {
+  kMVTopicListUnion = 1,
+  kMVTopicListIntersection = 2,
+  kMVTopicListDifference = 3  // the first list without the topics of the second
+};
+
+struct MVHighlightQuery;  // the parsed query and the title it ran on
+// What a query matched: each topic's highlights are made from it on demand.
+struct MVHighlightSet {
+  std::shared_ptr<const MVHighlightQuery> query;
+};
+
+// One hit: characters [start, end) of a topic's text. For kMVHighlightTitle the characters are
+// bytes of the topic's title (UTF-8); for the regions they are region positions, as
+// MVGetAddress and the selection count them.
+inline constexpr std::int32_t kMVHighlightTitle = 2;
+struct MVHighlight {
+  std::int32_t region = kMVRegionScrolling;  // an MVRegion, or kMVHighlightTitle
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  bool operator==(const MVHighlight&) const = default;
+};
+
+// The hits of one topic: first the non-scrolling region's, then the scrolling region's, each in
+// text order; then the title's. Hit n of fMVScrollToHighlight counts the regions' hits only.
+struct MVTopicHighlights {
+  std::int32_t topic = -1;
+  std::vector<MVHighlight> hits;       // regions
+  std::vector<MVHighlight> titleHits;  // the title
+};
+
+// How hits are drawn: a brush colour (Windows RGB) behind the text, or a frame around it.
+enum MVHighlightMode : std::int32_t { kMVHighlightFill = 0, kMVHighlightFrame = 1 };
+struct MVHighlightLook {
+  std::uint32_t color = 0x00FFFF;  // yellow
+  std::int32_t mode = kMVHighlightFill;
+};
+
+// Runs a query over all topics, or over the scope list's topics. anyWord: several terms without
+// an operator match when any occurs (else all must). The result is ranked best first; an empty
+// list when nothing matched; absent on error. highlights (may be null) receives the query's
+// highlight set. nearDistance: NEAR's distance in words.
+std::optional<MVTopicList> hMVTopicListFromQuery(HTITLE title, std::int32_t anyWord,
+                                                 const char* query,
+                                                 const std::optional<MVTopicList>& scope,
+                                                 std::int32_t reserved,
+                                                 std::optional<MVHighlightSet>* highlights,
+                                                 MVError* error = nullptr,
+                                                 std::int32_t nearDistance =
+                                                     kMVDefaultNearDistance);
+std::optional<MVTopicList> hMVTopicListFromTopicNo(HTITLE title, std::int32_t topicNumber,
+                                                   MVError* error = nullptr);
+// The topics of a search group by its key (id), ascending; absent when there is no such group.
+std::optional<MVTopicList> hMVTopicListLoad(HTITLE title, const char* groupKey,
+                                            MVError* error = nullptr);
+// operation: an MVTopicListOperation. The result keeps the first list's order (a union adds
+// the second list's new topics after it).
+std::optional<MVTopicList> hMVTopicListCombine(std::int32_t operation,
+                                               const std::optional<MVTopicList>& first,
+                                               const std::optional<MVTopicList>& second,
+                                               MVError* error = nullptr);
+std::int32_t lMVTopicListLength(const std::optional<MVTopicList>& list);  // 0 for none
+// The topic number at a position; -1 outside the list.
+std::int32_t lMVTopicListLookup(const std::optional<MVTopicList>& list, std::int32_t position);
+void MVTopicListDestroy(std::optional<MVTopicList>& list);
+
+// The hits of one topic (none when the topic does not match); absent for no set.
+std::optional<MVTopicHighlights> hMVHighlightsInTopic(const std::optional<MVHighlightSet>& set,
+                                                      std::int32_t topicNumber,
+                                                      MVError* error = nullptr);
+std::int32_t lMVTopicHighlightCount(const std::optional<MVTopicHighlights>& highlights);
+// Shows the hits that lie in the object's region (none: absent); kept across relayout,
+// magnification and scrolling, dropped when another topic is shown. repaint nonzero repaints
+// now. Returns the highlights the object had.
+std::optional<MVTopicHighlights> hMVSetHighlights(LPMV object,
+                                                  std::optional<MVTopicHighlights> highlights,
+                                                  std::int32_t repaint, MVError* error = nullptr);
+std::optional<MVTopicHighlights> hMVGetHighlights(LPMV object);
+// Scrolls the object so hit n (counting both regions' hits) is in view; a hit of the other
+// region needs no scrolling. Fails for n outside the hits.
+bool fMVScrollToHighlight(LPMV object, std::int32_t n, MVError* error = nullptr);
+// Sets how the object draws hits; returns the look it had.
+MVHighlightLook hMVSetHighlightLook(LPMV object, std::uint32_t color, std::int32_t mode);
+// The NEAR distance a display object's searches use (the magazine player's panes set it).
+bool fMVSetNearDistance(LPMV object, std::int32_t words);
+std::int32_t lMVGetNearDistance(LPMV object);

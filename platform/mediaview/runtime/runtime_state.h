@@ -43,6 +43,9 @@ struct MV {
   topiclayout::PaintSettings paint;
   bool active = false;
   bool allowEmbeddedSelection = false;
+  std::optional<MVTopicHighlights> highlights;  // search hits shown, of the topic they name
+  MVHighlightLook highlightLook;
+  std::int32_t nearDistance = kMVDefaultNearDistance;
   MVHotspotCallback hotspotCallback;
   void* hotspotData = nullptr;
 };

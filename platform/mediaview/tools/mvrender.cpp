@@ -2,10 +2,13 @@
 // them (the non-scrolling region on its pale background above the scrolling region, which is
 // drawn at its whole height). For tests, for authors and for reviewing layout by eye.
 //
-//   mvrender TITLE.M14 [--topic CONTEXT | --number N] [--width PIXELS] [--zoom PERCENT] -o OUT.png
+//   mvrender TITLE.M14 [--topic CONTEXT | --number N] [--width PIXELS] [--zoom PERCENT]
+//            [--query "QUERY"] -o OUT.png
 //
+// --query searches the title (all words must occur) and shows the topic's hits highlighted.
 // Exit codes: 0 written, 1 bad arguments, 2 the title does not open, 3 no such topic,
-// 4 the image cannot be written, 5 the topic cannot be read (the title is damaged).
+// 4 the image cannot be written, 5 the topic cannot be read (the title is damaged), 6 the query
+// is malformed (its error number and meaning are printed).
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -27,6 +30,7 @@ struct Options {
   std::optional<int> number;
   int width = 600;
   int zoom = 100;
+  std::optional<std::string> query;
   std::string output;
 };
 
@@ -34,7 +38,7 @@ int Usage(const char* message) {
   std::fprintf(stderr, "mvrender: %s\n", message);
   std::fprintf(stderr,
                "usage: mvrender TITLE.M14 [--topic CONTEXT|--number N] [--width PIXELS] "
-               "[--zoom PERCENT] -o OUT.png\n");
+               "[--zoom PERCENT] [--query \"QUERY\"] -o OUT.png\n");
   return 1;
 }
 
@@ -67,6 +71,8 @@ std::optional<Options> Parse(const std::vector<std::string>& args, const char** 
       auto zoom = NumberArgument(args[++i], 1, 1000);
       if (!zoom) return *problem = "--zoom takes 1 to 1000 percent", std::nullopt;
       options.zoom = *zoom;
+    } else if (arg == "--query" && hasValue) {
+      options.query = args[++i];
     } else if (arg == "-o" && hasValue) {
       options.output = args[++i];
     } else if (!arg.empty() && arg[0] != '-' && options.title.empty()) {
@@ -85,7 +91,8 @@ std::optional<Options> Parse(const std::vector<std::string>& args, const char** 
 
 // One region laid out at the width and its whole height; nullptr when the topic lacks it or
 // it cannot be read (then *error says why; a region the topic lacks leaves it at 1023).
-LPMV LayOutRegion(HTITLE title, VA address, int region, const Options& options, int* height,
+LPMV LayOutRegion(HTITLE title, VA address, int region, const Options& options,
+                  const std::optional<MVTopicHighlights>& highlights, int* height,
                   MVError* error) {
   LPMV object = lpMVNew(title, error);
   if (!object) return nullptr;
@@ -95,6 +102,7 @@ LPMV LayOutRegion(HTITLE title, VA address, int region, const Options& options, 
     MVDelete(object);
     return nullptr;
   }
+  hMVSetHighlights(object, highlights, 0);
   QRect rect(0, 0, options.width, 1);
   for (int pass = 0; pass < 4; ++pass) {
     fMVRealize(object, &rect);
@@ -132,12 +140,30 @@ int main(int argc, char** argv) {
     return 3;
   }
 
+  std::optional<MVTopicHighlights> highlights;
+  if (options->query) {
+    std::optional<MVHighlightSet> set;
+    const auto found =
+        hMVTopicListFromQuery(title, 0, options->query->c_str(), std::nullopt, 0, &set, &error);
+    if (!found) {
+      std::fprintf(stderr, "mvrender: query error %u: %s\n", error.number, error.text.c_str());
+      MVTerminate(nullptr);
+      return 6;
+    }
+    LPMV probe = lpMVNew(title);
+    fMVSetAddress(probe, address, kMVRegionScrolling, 0);
+    highlights = hMVHighlightsInTopic(set, lMVTopicNumber(probe));
+    MVDelete(probe);
+  }
+
   int nsrHeight = 0;
   int srHeight = 0;
   MVError nsrError;
   MVError srError;
-  LPMV nsr = LayOutRegion(title, address, kMVRegionNonScrolling, *options, &nsrHeight, &nsrError);
-  LPMV sr = LayOutRegion(title, address, kMVRegionScrolling, *options, &srHeight, &srError);
+  LPMV nsr = LayOutRegion(title, address, kMVRegionNonScrolling, *options, highlights, &nsrHeight,
+                          &nsrError);
+  LPMV sr = LayOutRegion(title, address, kMVRegionScrolling, *options, highlights, &srHeight,
+                         &srError);
   // A topic is drawn whole or not at all: a region that cannot be read is never left out quietly.
   for (const MVError* failed : {&nsrError, &srError}) {
     if (failed->number == 0 || failed->number == kMVErrorCannotDisplay) continue;

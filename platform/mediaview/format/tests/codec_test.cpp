@@ -103,6 +103,28 @@ TEST(PostingsCodec, RoundTripsAndRejectsUnsoundLists) {
       << "a topic twice";
 }
 
+TEST(PostingsCodec, PartialDecodingsAgreeWithTheWholeList) {
+  const PostingList list = {
+      {0, {{Field::NonScrollingRegion, 0}, {Field::ScrollingRegion, 3}, {Field::ScrollingRegion, 9}}},
+      {7, {{Field::Title, 1}}},
+      {300, {{Field::ScrollingRegion, 100000}}}};
+  const std::string bytes = EncodePostings(list);
+  std::uint32_t topicsWithTerm = 0;
+  EXPECT_EQ(DecodePostingsOfTopics(bytes, 301, {7, 8, 300}, topicsWithTerm),
+            (PostingList{list[1], list[2]}));
+  EXPECT_EQ(topicsWithTerm, 3u);
+  EXPECT_EQ(DecodePostingsOfTopics(bytes, 301, {}, topicsWithTerm), PostingList{});
+  const auto counts = DecodeTopicFieldCounts(bytes, 301);
+  ASSERT_TRUE(counts);
+  ASSERT_EQ(counts->size(), 3u);
+  EXPECT_EQ((*counts)[0].topic, 0u);
+  EXPECT_EQ((*counts)[0].counts, (std::array<std::uint32_t, kFieldCount>{2, 1, 0}));
+  EXPECT_EQ((*counts)[1].counts, (std::array<std::uint32_t, kFieldCount>{0, 0, 1}));
+  EXPECT_FALSE(DecodeTopicFieldCounts(bytes, 300)) << "topic 300 past the end";
+  EXPECT_FALSE(DecodePostingsOfTopics(bytes.substr(0, bytes.size() - 1), 301, {0}, topicsWithTerm))
+      << "a cut list is damage even where no topic is decoded";
+}
+
 TEST(RecordCodec, RoundTripsStylesAndAddresses) {
   CharStyle style;
   style.fontName = "Arial";

@@ -269,8 +269,17 @@ TEST_F(TitleFileTest, LookupsFindTermsInEveryBlock) {
     ASSERT_TRUE(postings.ok());
     ASSERT_EQ(postings->size(), 1u) << i;
     EXPECT_EQ(postings->front().occurrences.front().position, static_cast<std::uint32_t>(i));
+    const auto counts = reader->TermTopics("w" + std::to_string(100000 + i));
+    ASSERT_TRUE(counts.ok());
+    ASSERT_EQ(counts->size(), 1u);
+    EXPECT_EQ(counts->front().counts[0], 1u);
+    std::uint32_t topicsWithTerm = 0;
+    EXPECT_EQ(*reader->Postings("w" + std::to_string(100000 + i), {0}, topicsWithTerm), *postings);
+    EXPECT_TRUE(reader->Postings("w" + std::to_string(100000 + i), {1}, topicsWithTerm)->empty());
+    EXPECT_EQ(topicsWithTerm, 1u);
   }
   EXPECT_TRUE(reader->Postings("w0")->empty());
+  EXPECT_TRUE(reader->TermTopics("w0")->empty());
   EXPECT_TRUE(reader->Postings("zzz")->empty());
   EXPECT_EQ(reader->TermsWithPrefix("w12", 100000)->size(), 10000u) << "w120000 … w129999";
   EXPECT_EQ(reader->TermsWithPrefix("w12", 7)->size(), 7u);

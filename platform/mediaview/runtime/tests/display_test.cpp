@@ -20,14 +20,6 @@ class DisplayTest : public mvtest::FixtureDisplayTest {
   void SetUp() override { OpenDisplay(400, 200); }
 
   VA Context(const char* context) { return vaMVConvertContextString(title_, context); }
-
-  QImage Paint() {
-    QImage image(window_->size(), QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    QPainter painter(&image);
-    EXPECT_TRUE(fMVApplyToDC(object_, DC{&painter, &image}, nullptr));
-    return image;
-  }
 };
 
 TEST_F(DisplayTest, RegionsArePresentOrAbsentAsTheTopicSays) {

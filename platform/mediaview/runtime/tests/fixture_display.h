@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -26,6 +28,14 @@ class FixtureDisplayTest : public ::testing::Test {
     window_->resize(width, height);
     object_ = lpMVNew(title_);
     ASSERT_TRUE(fMVSetWindow(object_, window_.get()));
+  }
+  // The object painted into an image of the window's size on grey.
+  QImage Paint() {
+    QImage image(window_->size(), QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QPainter painter(&image);
+    EXPECT_TRUE(fMVApplyToDC(object_, DC{&painter, &image}, nullptr));
+    return image;
   }
   void TearDown() override {
     MVDelete(object_);
