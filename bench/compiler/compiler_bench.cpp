@@ -4,10 +4,7 @@
 //
 //   compiler_bench CORPUS WORKDIR        (bench/compiler/run.sh makes the corpus)
 #include <sched.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,21 +17,16 @@
 #include <utility>
 #include <vector>
 
+#include "child_process.h"
 #include "corpus_title.h"
 #include "plain_topics.h"
 #include "xapian_peer.h"
 
-extern char** environ;
-
 namespace {
 namespace fs = std::filesystem;
 
-struct Run {
-  double seconds = 0;
-  double cpuSeconds = 0;  // user and system time of the process and all its threads
-  long peakKib = 0;
-  bool ok = false;
-};
+using bench::Run;
+using bench::SpawnOnce;
 
 // Restricts this process (and so the children it starts next) to its first `cores` processors;
 // 0 restores all it had. The goal must hold on a small machine, not only on this one.
@@ -56,25 +48,6 @@ void LimitCores(int cores) {
     }
   }
   sched_setaffinity(0, sizeof set, &set);
-}
-
-Run SpawnOnce(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  Run run;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakKib = usage.ru_maxrss;
-  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return run;
 }
 
 // The faster of two runs; a failed run never wins.
