@@ -76,11 +76,15 @@ Title PrepareTitle(const fs::path& corpus, const fs::path& dir, std::uint64_t to
   // The last topic's "next" jump names no topic: the compiler logs one error and still writes
   // the title.
   bench::SpawnOnce({std::string(SUITE_PROGRAM_DIR) + "/MVCC14N.EXE", written.mvp.string()});
-  if (!fs::exists(t.title) || !bench::WriteFts5Index(written.plainText.string(), t.fts5.string())) {
+  // The peers index in children: a spawned child's peak memory counts this process's pages, so
+  // this process stays small.
+  const std::string self = fs::canonical("/proc/self/exe").string();
+  const bench::Run index = bench::SpawnOnce(
+      {self, "--index", written.plainText.string(), t.fts5.string(), t.xapian.string()});
+  if (!fs::exists(t.title) || !index.ok) {
     std::fprintf(stderr, "could not compile or index %s\n", dir.c_str());
     std::exit(1);
   }
-  if (bench::XapianPeerBuilt()) bench::IndexWithXapian(written.plainText.string(), t.xapian);
   return t;
 }
 
@@ -146,9 +150,10 @@ std::vector<ClassFigures> MeasureWarm(const Title& t, const std::vector<bench::Q
   HTITLE title = hMVTitleOpenEx(t.title.c_str(), nullptr);
   bench::Fts5Search fts5(t.fts5.string());
   auto xapian = bench::OpenXapian(t.xapian.string());
+  ClassFigures discarded;
   for (int round = -1; round < kWarmRounds; ++round) {  // round -1 warms the caches up
     for (std::size_t c = 0; c < classes.size(); ++c) {
-      ClassFigures& f = round < 0 ? *std::make_unique<ClassFigures>() : figures[c];
+      ClassFigures& f = round < 0 ? discarded : figures[c];
       for (const bench::BenchQuery& q : classes[c].queries) {
         RunOurs(title, q.ours, f.ours, round == 0);
         RunFts5(fts5, q.fts5, f.fts5, round == 0);
@@ -263,6 +268,10 @@ void PrintOpen(const std::string& self, const char* name, const fs::path& title,
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--open-first") == 0)
     return OpenAndFirstQuery(argv[2], argv[3]);
+  if (argc == 5 && std::strcmp(argv[1], "--index") == 0) {
+    if (!bench::WriteFts5Index(argv[2], argv[3])) return 1;
+    return bench::XapianPeerBuilt() ? bench::IndexWithXapian(argv[2], argv[4]) : 0;
+  }
   if (argc != 3) {
     std::fprintf(stderr, "usage: search_bench CORPUS WORKDIR\n");
     return 2;
