@@ -19,7 +19,7 @@
 
 #include "child_process.h"
 #include "corpus_title.h"
-#include "plain_topics.h"
+#include "fts5_peer.h"
 #include "xapian_peer.h"
 
 namespace {
@@ -72,29 +72,7 @@ std::pair<Run, Run> SpawnInTurn(const std::vector<std::string>& first,
 constexpr int kSmallMachineCores = 2;
 
 int IndexWithFts5(const std::string& text, const std::string& dbPath) {
-  fs::remove(dbPath);
-  sqlite3* db = nullptr;
-  if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) return 1;
-  sqlite3_exec(db,
-               "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
-               "CREATE VIRTUAL TABLE t USING fts5(title, nsr, sr, content='');",
-               nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO t(rowid, title, nsr, sr) VALUES(?,?,?,?)", -1, &insert,
-                     nullptr);
-  sqlite3_int64 rowid = 0;
-  bench::ForEachTopic(text, [&](std::string_view title, std::string_view nsr, std::string_view sr) {
-    sqlite3_bind_int64(insert, 1, ++rowid);
-    sqlite3_bind_text(insert, 2, title.data(), static_cast<int>(title.size()), SQLITE_STATIC);
-    sqlite3_bind_text(insert, 3, nsr.data(), static_cast<int>(nsr.size()), SQLITE_STATIC);
-    sqlite3_bind_text(insert, 4, sr.data(), static_cast<int>(sr.size()), SQLITE_STATIC);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  });
-  sqlite3_finalize(insert);
-  const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  return rc == SQLITE_OK ? 0 : 1;
+  return bench::WriteFts5Index(text, dbPath, /*contentless=*/true, /*optimized=*/false) ? 0 : 1;
 }
 
 // The size FTS5's index has at its most compact (after 'optimize'), measured apart from the timing.

@@ -269,7 +269,9 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--open-first") == 0)
     return OpenAndFirstQuery(argv[2], argv[3]);
   if (argc == 5 && std::strcmp(argv[1], "--index") == 0) {
-    if (!bench::WriteFts5Index(argv[2], argv[3])) return 1;
+    // Queried at its fastest: one segment, as after a full build.
+    if (!bench::WriteFts5Index(argv[2], argv[3], /*contentless=*/false, /*optimized=*/true))
+      return 1;
     return bench::XapianPeerBuilt() ? bench::IndexWithXapian(argv[2], argv[4]) : 0;
   }
   if (argc != 3) {

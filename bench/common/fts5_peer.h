@@ -1,6 +1,5 @@
-// SQLite FTS5 as the search benchmark's peer: a table holding the same topics' plain text (title,
-// heading, body as three columns, rowid = topic number + 1), so that highlight() can mark the
-// words a match found.
+// SQLite FTS5 as the benchmarks' peer: the same topics' plain text as three columns (title,
+// heading, body; rowid = topic number + 1).
 #pragma once
 
 #include <sqlite3.h>
@@ -12,8 +11,12 @@
 namespace bench {
 
 // Indexes the plain-text topics file into a new FTS5 database at dbPath; false on failure.
-bool WriteFts5Index(const std::string& plainText, const std::string& dbPath);
+// Contentless keeps no text (the smallest index; no highlight()); optimized merges the index
+// into one segment, as after a full build.
+bool WriteFts5Index(const std::string& plainText, const std::string& dbPath, bool contentless,
+                    bool optimized);
 
+// Queries an index WriteFts5Index wrote with its text (highlight() marks the matched words).
 class Fts5Search {
  public:
   explicit Fts5Search(const std::string& dbPath);

@@ -7,15 +7,16 @@
 
 namespace bench {
 
-bool WriteFts5Index(const std::string& plainText, const std::string& dbPath) {
+bool WriteFts5Index(const std::string& plainText, const std::string& dbPath, bool contentless,
+                    bool optimized) {
   std::filesystem::remove(dbPath);
   sqlite3* db = nullptr;
   if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) return false;
-  sqlite3_exec(db,
-               "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
-               "CREATE VIRTUAL TABLE t USING fts5(title, nsr, sr);"
-               "CREATE VIRTUAL TABLE v USING fts5vocab(t, 'row');",
-               nullptr, nullptr, nullptr);
+  const std::string create = std::string("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
+                                           "CREATE VIRTUAL TABLE t USING fts5(title, nsr, sr") +
+                             (contentless ? ", content=''" : "") +
+                             ");CREATE VIRTUAL TABLE v USING fts5vocab(t, 'row');";
+  sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO t(rowid, title, nsr, sr) VALUES(?,?,?,?)", -1, &insert,
                      nullptr);
@@ -29,9 +30,9 @@ bool WriteFts5Index(const std::string& plainText, const std::string& dbPath) {
     sqlite3_reset(insert);
   });
   sqlite3_finalize(insert);
-  // The peer is queried at its fastest: one segment, as after a full build.
-  const int rc = sqlite3_exec(db, "COMMIT; INSERT INTO t(t) VALUES('optimize');", nullptr,
-                              nullptr, nullptr);
+  int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && optimized)
+    rc = sqlite3_exec(db, "INSERT INTO t(t) VALUES('optimize');", nullptr, nullptr, nullptr);
   sqlite3_close(db);
   return rc == SQLITE_OK;
 }
