@@ -4,10 +4,7 @@
 //
 //   compiler_bench CORPUS WORKDIR        (bench/compiler/run.sh makes the corpus)
 #include <sched.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,21 +17,16 @@
 #include <utility>
 #include <vector>
 
+#include "child_process.h"
 #include "corpus_title.h"
-#include "plain_topics.h"
+#include "fts5_peer.h"
 #include "xapian_peer.h"
-
-extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
 
-struct Run {
-  double seconds = 0;
-  double cpuSeconds = 0;  // user and system time of the process and all its threads
-  long peakKib = 0;
-  bool ok = false;
-};
+using bench::Run;
+using bench::SpawnOnce;
 
 // Restricts this process (and so the children it starts next) to its first `cores` processors;
 // 0 restores all it had. The goal must hold on a small machine, not only on this one.
@@ -56,25 +48,6 @@ void LimitCores(int cores) {
     }
   }
   sched_setaffinity(0, sizeof set, &set);
-}
-
-Run SpawnOnce(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  Run run;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakKib = usage.ru_maxrss;
-  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return run;
 }
 
 // The faster of two runs; a failed run never wins.
@@ -99,29 +72,7 @@ std::pair<Run, Run> SpawnInTurn(const std::vector<std::string>& first,
 constexpr int kSmallMachineCores = 2;
 
 int IndexWithFts5(const std::string& text, const std::string& dbPath) {
-  fs::remove(dbPath);
-  sqlite3* db = nullptr;
-  if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) return 1;
-  sqlite3_exec(db,
-               "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
-               "CREATE VIRTUAL TABLE t USING fts5(title, nsr, sr, content='');",
-               nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO t(rowid, title, nsr, sr) VALUES(?,?,?,?)", -1, &insert,
-                     nullptr);
-  sqlite3_int64 rowid = 0;
-  bench::ForEachTopic(text, [&](std::string_view title, std::string_view nsr, std::string_view sr) {
-    sqlite3_bind_int64(insert, 1, ++rowid);
-    sqlite3_bind_text(insert, 2, title.data(), static_cast<int>(title.size()), SQLITE_STATIC);
-    sqlite3_bind_text(insert, 3, nsr.data(), static_cast<int>(nsr.size()), SQLITE_STATIC);
-    sqlite3_bind_text(insert, 4, sr.data(), static_cast<int>(sr.size()), SQLITE_STATIC);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  });
-  sqlite3_finalize(insert);
-  const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  return rc == SQLITE_OK ? 0 : 1;
+  return bench::WriteFts5Index(text, dbPath, /*contentless=*/true, /*optimized=*/false) ? 0 : 1;
 }
 
 // The size FTS5's index has at its most compact (after 'optimize'), measured apart from the timing.

@@ -12,14 +12,5 @@ fi
 if [ ! -f "$build/CMakeCache.txt" ]; then cmake --preset default >/dev/null; fi
 cmake --build "$build" --target compiler_bench mvcc14n
 work=${WORK_DIR:-$(mktemp -d)}
-corpus="$work/corpus.txt"
-if [ ! -s "$corpus" ]; then
-  {
-    cat /usr/share/common-licenses/*
-    find /usr/share/doc -name copyright -exec cat {} + 2>/dev/null
-    find /usr/share/doc -name '*.gz' -exec zcat -f {} + 2>/dev/null
-    find /usr/share/man -name '*.gz' -exec zcat -f {} + 2>/dev/null | grep -v '^\.'
-  } > "$corpus" || true
-fi
-echo "corpus: $(du -h "$corpus" | cut -f1) in $work"
-"$build/bench/compiler_bench" "$corpus" "$work"
+bash bench/common/gather_corpus.sh "$work/corpus.txt"
+"$build/bench/compiler_bench" "$work/corpus.txt" "$work"

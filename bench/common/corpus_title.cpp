@@ -1,5 +1,6 @@
 #include "corpus_title.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <unordered_set>
@@ -146,6 +147,9 @@ CorpusTitle WriteCorpusTitle(const fs::path& corpus, const fs::path& dir, std::u
   std::size_t topicBytes = 0;
   std::string paragraph, line;
   auto endParagraph = [&]() {
+    // Control bytes are not text (the RTF drops them): kept, they would also split the plain
+    // form's records.
+    std::erase_if(paragraph, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
     if (paragraph.size() < 40 || !seen.insert(std::hash<std::string>{}(paragraph)).second) {
       paragraph.clear();
       return;
