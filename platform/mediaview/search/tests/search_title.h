@@ -25,8 +25,8 @@ inline titlefile::Region RegionOf(const std::string& text) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     titlefile::TopicParagraph paragraph;
-    paragraph.pieces = {titlefile::StyledText{text.substr(start, end - start), 0,
-                                              titlefile::kNoHotspot}};
+    paragraph.pieces = {
+        titlefile::StyledText{text.substr(start, end - start), 0, titlefile::kNoHotspot}};
     region.blocks.emplace_back(paragraph);
     start = end + 1;
   }
@@ -41,10 +41,15 @@ inline std::vector<titlefile::FullTextType> TestTypes() {
           {2, "MVBRKR!FBreakDate", BreakerKind::Date}};
 }
 
-// Writes the title; empty text on success, else why not.
-inline std::string WriteTitle(const std::string& path, const std::vector<TopicText>& topics) {
+// Writes the title; empty text on success, else why not. `shards` and `budgetBytes` (0: the
+// writer's defaults) set how the postings are built; `counts` receives the writer's counts.
+inline std::string WriteTitle(const std::string& path, const std::vector<TopicText>& topics,
+                              std::uint32_t shards = 0, std::size_t budgetBytes = 0,
+                              titlefile::WriterCounts* counts = nullptr) {
   titlefile::FullTextOptions options;
   options.types = TestTypes();
+  options.postingShards = shards;
+  if (budgetBytes > 0) options.postingBudgetBytes = budgetBytes;
   auto writer = titlefile::TitleWriter::Create(path, options);
   if (!writer.ok()) return writer.error().message;
   for (const TopicText& text : topics) {
@@ -56,6 +61,7 @@ inline std::string WriteTitle(const std::string& path, const std::vector<TopicTe
     if (!added.ok()) return added.error().message;
   }
   const auto finished = (*writer)->Finish({titlefile::CharStyle{}}, 0);
+  if (counts) *counts = (*writer)->counts();
   return finished.ok() ? std::string() : finished.message;
 }
 
