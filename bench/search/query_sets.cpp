@@ -68,39 +68,41 @@ std::vector<BenchQuery> RareTerms(Fts5Search& vocabulary) {
 
 }  // namespace
 
+// No query uses a word of the title's stop-word list ("the", "of", "and", ...): the title does
+// not index them while the peers do, so the two sides would not search the same words.
 std::vector<QueryClass> MakeQueryClasses(Fts5Search& vocabulary) {
   std::vector<QueryClass> classes;
   classes.push_back({"rare term", "", RareTerms(vocabulary)});
   classes.push_back({"common term", "", {}});
-  for (const char* term : {"the", "and", "file", "software", "license", "version", "use",
-                           "program", "see", "from", "with", "this"})
+  for (const char* term : {"copyright", "free", "file", "software", "license", "version", "use",
+                           "program", "see", "system", "code", "distribution"})
     classes.back().queries.push_back(Same(term));
   classes.push_back({"two-term AND", "", {}});
   for (const char* query :
        {"software AND license", "file AND directory", "error AND message", "memory AND allocation",
-        "source AND binary", "user AND password", "the AND of", "network AND address"})
+        "source AND binary", "user AND password", "copyright AND notice", "network AND address"})
     classes.back().queries.push_back(Same(query));
   classes.push_back({"OR", "", {}});
   for (const char* query : {"gzip OR bzip2", "kernel OR module", "debian OR ubuntu",
-                            "color OR colour", "the OR and", "read OR write", "client OR server",
+                            "color OR colour", "free OR open", "read OR write", "client OR server",
                             "font OR glyph"})
     classes.back().queries.push_back(Same(query));
   classes.push_back({"phrase", "", {}});
   for (const char* query : {"\"free software\"", "\"general public license\"",
-                            "\"without any warranty\"", "\"source code\"", "\"see the file\"",
-                            "\"command line\"", "\"of the\"", "\"in the\""})
+                            "\"without any warranty\"", "\"source code\"", "\"public license\"",
+                            "\"command line\"", "\"free software foundation\"", "\"gnu general\""})
     classes.back().queries.push_back(Same(query));
   classes.push_back({"NEAR", "FTS5 NEAR(a b, 7), Xapian a NEAR/8 b", {}});
   for (const auto& [a, b] : std::vector<std::pair<std::string, std::string>>{
            {"software", "warranty"}, {"file", "directory"}, {"source", "binary"},
-           {"option", "default"}, {"error", "message"}, {"the", "of"}, {"copyright", "holder"},
+           {"option", "default"}, {"error", "message"}, {"copyright", "notice"}, {"copyright", "holder"},
            {"memory", "leak"}})
     classes.back().queries.push_back(Near(a, b));
   classes.push_back({"prefix wildcard", "", {}});
   for (const char* query : {"comp*", "pro*", "conf*", "licen*", "net*", "re*", "warrant*", "direct*"})
     classes.back().queries.push_back(Same(query));
   classes.push_back({"? wildcard", "OR of the index terms the pattern matches (GLOB)", {}});
-  for (const char* pattern : {"c?lor", "fil?", "l?cense", "ma?e", "wr?te", "s?t", "t?e", "?nd"}) {
+  for (const char* pattern : {"c?lor", "fil?", "l?cense", "ma?e", "wr?te", "s?t", "t?pe", "?ode"}) {
     const auto terms = Names(vocabulary.Terms(pattern));
     if (!terms.empty()) classes.back().queries.push_back(Expanded(pattern, terms));
   }
@@ -116,7 +118,7 @@ std::vector<QueryClass> MakeQueryClasses(Fts5Search& vocabulary) {
   }
   classes.push_back({"VFLD", "FTS5 column filter, Xapian field prefix", {}});
   for (const auto& [field, term] : std::vector<std::pair<int, std::string>>{
-           {2, "software"}, {2, "license"}, {1, "file"}, {2, "the"}, {1, "version"}, {2, "gnu"},
+           {2, "software"}, {2, "license"}, {1, "file"}, {2, "debian"}, {1, "version"}, {2, "gnu"},
            {1, "copyright"}, {2, "manual"}})
     classes.back().queries.push_back(Field(field, term));
   return classes;
