@@ -1,6 +1,7 @@
-// A layout keeps its paragraphs' shaped text when the width changes and breaks their lines again:
-// what it shows at a width it returns to must be what a fresh layout at that width shows, and a
-// change of settings must not bring back text shaped under the old ones.
+// A layout keeps the whole layout of the width it left (where a fresh one would be whole too) and
+// otherwise its paragraphs' shaped text, whose lines a new width breaks again: what it shows at a
+// width it returns to, or at a third width, must be what a fresh layout at that width shows, and
+// a change of settings must not bring back text laid out under the old ones.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -130,6 +131,27 @@ TEST_F(WidthCacheTest, WidthThatReturnsShowsWhatAFreshLayoutShows) {
     back->LayOutAll();
     fresh->LayOutAll();
     EXPECT_EQ(ShapeOf(*back), ShapeOf(*fresh));
+  }
+}
+
+// The layout kept for the first width is not taken back at a third: its boxes are broken again.
+TEST_F(WidthCacheTest, ThirdWidthShowsWhatAFreshLayoutShows) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto region = c.region();
+    const QSize third(c.otherWidth - 57, c.height);
+    auto layout = Fresh(region, QSize(c.width, c.height), TestSettings());
+    layout->LayOutAll();
+    layout->SetViewSize(QSize(c.otherWidth, c.height));
+    layout->Realize();
+    layout->LayOutAll();
+    layout->SetViewSize(third);
+    layout->Realize();
+    const auto fresh = Fresh(region, third, TestSettings());
+    EXPECT_EQ(ShapeOf(*layout), ShapeOf(*fresh));
+    layout->LayOutAll();
+    fresh->LayOutAll();
+    EXPECT_EQ(ShapeOf(*layout), ShapeOf(*fresh));
   }
 }
 
