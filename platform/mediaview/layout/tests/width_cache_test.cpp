@@ -106,17 +106,28 @@ class WidthCacheTest : public ::testing::Test {
     return layout;
   }
 
-  // Laid out whole at the width (so that it is kept), then at the other width, then back.
-  static std::unique_ptr<TopicLayout> ThereAndBack(std::shared_ptr<titlefile::Region> region,
-                                                   const Case& c) {
+  // Laid out whole at the width (so that it is kept), then at the other width, then realized at
+  // the last one.
+  static std::unique_ptr<TopicLayout> OtherWidthThen(std::shared_ptr<titlefile::Region> region,
+                                                     const Case& c, QSize last) {
     auto layout = Fresh(region, QSize(c.width, c.height), TestSettings());
     layout->LayOutAll();
     layout->SetViewSize(QSize(c.otherWidth, c.height));
     layout->Realize();
     layout->LayOutAll();
-    layout->SetViewSize(QSize(c.width, c.height));
+    layout->SetViewSize(last);
     layout->Realize();
     return layout;
+  }
+
+  static void ExpectShowsWhatAFreshLayoutShows(TopicLayout& layout,
+                                               std::shared_ptr<titlefile::Region> region) {
+    const auto fresh = Fresh(region, layout.viewSize(), TestSettings());
+    EXPECT_EQ(ShapeOf(layout), ShapeOf(*fresh));
+    // Every line, not only the realized ones.
+    layout.LayOutAll();
+    fresh->LayOutAll();
+    EXPECT_EQ(ShapeOf(layout), ShapeOf(*fresh));
   }
 };
 
@@ -124,13 +135,7 @@ TEST_F(WidthCacheTest, WidthThatReturnsShowsWhatAFreshLayoutShows) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const auto region = c.region();
-    const auto back = ThereAndBack(region, c);
-    const auto fresh = Fresh(region, QSize(c.width, c.height), TestSettings());
-    EXPECT_EQ(ShapeOf(*back), ShapeOf(*fresh));
-    // Every line, not only the realized ones.
-    back->LayOutAll();
-    fresh->LayOutAll();
-    EXPECT_EQ(ShapeOf(*back), ShapeOf(*fresh));
+    ExpectShowsWhatAFreshLayoutShows(*OtherWidthThen(region, c, QSize(c.width, c.height)), region);
   }
 }
 
@@ -140,18 +145,7 @@ TEST_F(WidthCacheTest, ThirdWidthShowsWhatAFreshLayoutShows) {
     SCOPED_TRACE(c.name);
     const auto region = c.region();
     const QSize third(c.otherWidth - 57, c.height);
-    auto layout = Fresh(region, QSize(c.width, c.height), TestSettings());
-    layout->LayOutAll();
-    layout->SetViewSize(QSize(c.otherWidth, c.height));
-    layout->Realize();
-    layout->LayOutAll();
-    layout->SetViewSize(third);
-    layout->Realize();
-    const auto fresh = Fresh(region, third, TestSettings());
-    EXPECT_EQ(ShapeOf(*layout), ShapeOf(*fresh));
-    layout->LayOutAll();
-    fresh->LayOutAll();
-    EXPECT_EQ(ShapeOf(*layout), ShapeOf(*fresh));
+    ExpectShowsWhatAFreshLayoutShows(*OtherWidthThen(region, c, third), region);
   }
 }
 
