@@ -44,6 +44,7 @@ TopicLayout::TopicLayout(std::shared_ptr<const titlefile::Region> region,
 TopicLayout::~TopicLayout() = default;
 
 void TopicLayout::Reset() {
+  kept_ = WidthLayout{};
   shaped_.clear();
   anchorTop_ = -1;
   laid_.clear();
@@ -165,19 +166,69 @@ void TopicLayout::SetViewSize(QSize size) {
     view_ = size;
     return;
   }
+  const int oldWidth = view_.width();
   const bool keepPlace = !laid_.empty();  // nothing laid out yet: no place to keep
   const int place = keepPlace ? TopOffset() : 0;
-  std::vector<std::optional<ParagraphBox>> shaped(index_.blocks().size());
-  for (std::size_t b = 0; b < laid_.size(); ++b) {
-    if (auto* box = std::get_if<ParagraphBox>(&laid_[b].box)) shaped[b].emplace(std::move(*box));
+  const bool keepWhole = keepPlace && complete() && FreshLayoutIsWhole();
+  if (KeptLayoutFits(size.width())) {
+    view_ = size;
+    SwapWidthLayout(kept_);
+    shaped_.clear();  // the layout taken back is whole
+    if (keepWhole) {
+      kept_.width = oldWidth;
+    } else {
+      kept_ = WidthLayout{};
+    }
+    anchorTop_ = -1;
+  } else {
+    // The boxes to break again at the new width: those of the layout left unless it is kept
+    // whole, and those of a layout kept for a width other than the new one.
+    std::vector<std::optional<ParagraphBox>> shaped(index_.blocks().size());
+    if (!keepWhole) {
+      TakeShapedBoxes(laid_, shaped);
+      for (std::size_t b = laid_.size(); b < shaped_.size() && b < shaped.size(); ++b) {
+        shaped[b] = std::move(shaped_[b]);
+      }
+    }
+    TakeShapedBoxes(kept_.laid, shaped);
+    WidthLayout left;
+    if (keepWhole) {
+      SwapWidthLayout(left);
+      left.width = oldWidth;
+    }
+    view_ = size;
+    Reset();
+    shaped_ = std::move(shaped);
+    kept_ = std::move(left);
   }
-  for (std::size_t b = laid_.size(); b < shaped_.size() && b < shaped.size(); ++b) {
-    shaped[b] = std::move(shaped_[b]);
-  }
-  view_ = size;
-  Reset();
-  shaped_ = std::move(shaped);
   if (keepPlace) ScrollToOffset(place);
+}
+
+bool TopicLayout::FreshLayoutIsWhole() const {
+  return index_.length() <= kWholeLayoutCharacters || index_.blocks().size() == 1;
+}
+
+bool TopicLayout::KeptLayoutFits(int width) const {
+  return kept_.width == width && kept_.laid.size() == index_.blocks().size() &&
+         FreshLayoutIsWhole();
+}
+
+void TopicLayout::TakeShapedBoxes(std::vector<LaidBlock>& laid,
+                                  std::vector<std::optional<ParagraphBox>>& shaped) {
+  for (std::size_t b = 0; b < laid.size() && b < shaped.size(); ++b) {
+    auto* box = std::get_if<ParagraphBox>(&laid[b].box);
+    if (box && !shaped[b]) shaped[b].emplace(std::move(*box));
+  }
+}
+
+void TopicLayout::SwapWidthLayout(WidthLayout& other) {
+  std::swap(laid_, other.laid);
+  std::swap(lines_, other.lines);
+  std::swap(estimatedHeights_, other.estimatedHeights);
+  std::swap(estimatedLines_, other.estimatedLines);
+  std::swap(unlaidHeight_, other.unlaidHeight);
+  std::swap(unlaidLines_, other.unlaidLines);
+  std::swap(rightExtent_, other.rightExtent);
 }
 
 void TopicLayout::SetSettings(const LayoutSettings& settings) {

@@ -94,7 +94,8 @@ class TopicLayout {
   TopicLayout& operator=(const TopicLayout&) = delete;
 
   // ---- layout
-  // A new width lays the region out again; the top place is kept.
+  // A new width lays the region out again (or takes back the whole layout of the width left
+  // before); the top place is kept.
   void SetViewSize(QSize size);
   QSize viewSize() const { return view_; }
   void SetSettings(const LayoutSettings& settings);
@@ -173,7 +174,26 @@ class TopicLayout {
     const ParagraphBox* box = nullptr;
     QPointF origin;
   };
-
+  // The whole layout of one width, kept when the width changes: a window whose scroll bar comes
+  // and goes lays its text out at two widths in turn, and going back is then free.
+  struct WidthLayout {
+    int width = -1;
+    std::vector<LaidBlock> laid;
+    std::vector<ScrollLine> lines;
+    std::vector<double> estimatedHeights;
+    std::vector<int> estimatedLines;
+    double unlaidHeight = 0;
+    int unlaidLines = 0;
+    double rightExtent = 0;
+  };
+  void SwapWidthLayout(WidthLayout& other);
+  // True when a fresh layout is whole (a short region, or one block): only then is a kept whole
+  // layout what laying out afresh would give, sizes and estimates included.
+  bool FreshLayoutIsWhole() const;
+  bool KeptLayoutFits(int width) const;
+  // Moves the laid blocks' paragraph boxes into the empty slots of shaped.
+  static void TakeShapedBoxes(std::vector<LaidBlock>& laid,
+                              std::vector<std::optional<ParagraphBox>>& shaped);
 
   void Reset();
   // Applies a change that invalidates the lines, keeping the top of the view on the same place.
@@ -205,6 +225,7 @@ class TopicLayout {
   RegionIndex index_;
   std::unique_ptr<TextFormatter> formatter_;
   QSize view_{0, 0};
+  WidthLayout kept_;  // of the width left, when it was whole
   // Per block, the paragraph boxes of the width the view left, their text shaped: a window whose
   // scroll bar comes and goes lays its text out at two widths in turn, and a new width only
   // breaks their lines again. Taken (and emptied) as the blocks are laid out at the new width.

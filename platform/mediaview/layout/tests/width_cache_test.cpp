@@ -1,6 +1,7 @@
-// A layout keeps its paragraphs' shaped text when the width changes and breaks their lines again:
-// what it shows at a width it returns to must be what a fresh layout at that width shows, and a
-// change of settings must not bring back text shaped under the old ones.
+// A layout keeps the whole layout of the width it left (where a fresh one would be whole too) and
+// otherwise its paragraphs' shaped text, whose lines a new width breaks again: what it shows at a
+// width it returns to, or at a third width, must be what a fresh layout at that width shows, and
+// a change of settings must not bring back text laid out under the old ones.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -105,17 +106,28 @@ class WidthCacheTest : public ::testing::Test {
     return layout;
   }
 
-  // Laid out whole at the width (so that it is kept), then at the other width, then back.
-  static std::unique_ptr<TopicLayout> ThereAndBack(std::shared_ptr<titlefile::Region> region,
-                                                   const Case& c) {
+  // Laid out whole at the width (so that it is kept), then at the other width, then realized at
+  // the last one.
+  static std::unique_ptr<TopicLayout> OtherWidthThen(std::shared_ptr<titlefile::Region> region,
+                                                     const Case& c, QSize last) {
     auto layout = Fresh(region, QSize(c.width, c.height), TestSettings());
     layout->LayOutAll();
     layout->SetViewSize(QSize(c.otherWidth, c.height));
     layout->Realize();
     layout->LayOutAll();
-    layout->SetViewSize(QSize(c.width, c.height));
+    layout->SetViewSize(last);
     layout->Realize();
     return layout;
+  }
+
+  static void ExpectShowsWhatAFreshLayoutShows(TopicLayout& layout,
+                                               std::shared_ptr<titlefile::Region> region) {
+    const auto fresh = Fresh(region, layout.viewSize(), TestSettings());
+    EXPECT_EQ(ShapeOf(layout), ShapeOf(*fresh));
+    // Every line, not only the realized ones.
+    layout.LayOutAll();
+    fresh->LayOutAll();
+    EXPECT_EQ(ShapeOf(layout), ShapeOf(*fresh));
   }
 };
 
@@ -123,13 +135,17 @@ TEST_F(WidthCacheTest, WidthThatReturnsShowsWhatAFreshLayoutShows) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const auto region = c.region();
-    const auto back = ThereAndBack(region, c);
-    const auto fresh = Fresh(region, QSize(c.width, c.height), TestSettings());
-    EXPECT_EQ(ShapeOf(*back), ShapeOf(*fresh));
-    // Every line, not only the realized ones.
-    back->LayOutAll();
-    fresh->LayOutAll();
-    EXPECT_EQ(ShapeOf(*back), ShapeOf(*fresh));
+    ExpectShowsWhatAFreshLayoutShows(*OtherWidthThen(region, c, QSize(c.width, c.height)), region);
+  }
+}
+
+// The layout kept for the first width is not taken back at a third: its boxes are broken again.
+TEST_F(WidthCacheTest, ThirdWidthShowsWhatAFreshLayoutShows) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto region = c.region();
+    const QSize third(c.otherWidth - 57, c.height);
+    ExpectShowsWhatAFreshLayoutShows(*OtherWidthThen(region, c, third), region);
   }
 }
 
